@@ -9,6 +9,8 @@
 #include "parts/app/app_texts.h"
 #include "parts/app/parts_frame.h"
 #include "parts/app/parts_startup.h"
+#include "parts/dialogs/comparator_dialog.h"
+#include "parts/dialogs/symbol_setup_dialog.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
 #include "plot/window/plot_window_list.h"
@@ -22,6 +24,7 @@ namespace {
 
 ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::string simulatorHelp)
     : m_display(display), m_simulatorHelp(std::move(simulatorHelp)), m_manager(*this, iniFile) {
+  m_manager.m_comparatorStages = [this](int* input, int* output) { askComparatorStages(input, output, frameWindow()); };
   m_manager.m_symbolOptions = [] {
     const partsSymbolKeys& keys = partsSymbolSettings();
     partSymbolOptions options;
@@ -47,6 +50,8 @@ ptProgram::~ptProgram() {
 }
 
 void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
+  // Options > Symbol Creation Setup, over the main window.
+  if (menu) menu->setHandler(kSymbolSetupCommand, [](ptCommandCall&) { runSymbolSetup(nullptr); });
   m_frame = frame;
   m_toolbar = toolbar;
   m_menu = menu;

@@ -29,6 +29,9 @@ vcompDialog::vcompDialog() {
 }
 
 int vcompDialog::OnInitDialog() {
+  // The checked buttons and the stages agree from the start.
+  inputStage = kVcompNpnInput;
+  outputStage = kVcompOutputToSupply;
   CheckItem(kNpnRadio);
   CheckItem(kSupplyRadio);
   return 1;

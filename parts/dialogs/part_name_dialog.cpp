@@ -9,6 +9,7 @@
 #include "common/dlgbase.h"
 #include "common/msgbox.h"
 #include "parts/dialogs/part_name_texts.h"
+#include "parts/model/small_utils.h"
 #include "platform/window/window.h"
 #include "zovad/commands/command_language.h"
 
@@ -47,7 +48,7 @@ int saveAsDialog::OnCommand(int id, WPARAM) {
   while (*start == ' ' || *start == '\t') ++start;
   if (!*start) {
     // The dialog stays open for a name.
-    MsgBoxWarning(dialogText(kTextBlankPartName).c_str(), m_hWnd);
+    MsgBoxWarning(partsText(kTextBlankPartName).c_str(), m_hWnd);
     return 1;
   }
   std::string name(start);

@@ -14,6 +14,7 @@
 #include "parts/app/parts_app_ids.h"
 #include "parts/app/parts_startup.h"
 #include "parts/dialogs/part_name_texts.h"
+#include "parts/model/small_utils.h"
 #include "platform/controls/controls.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
@@ -104,23 +105,27 @@ int symbolSetupDialog::OnInitDialog() {
 }
 
 void symbolSetupDialog::followRadios() {
-  const bool creating = IsItemChecked(kAlwaysCheck) != 0;
-  const bool user = creating && IsItemChecked(kSameAsModelRadio) == 0;
+  // The user's library is named only while symbols are made into it; the
+  // base library whenever the base symbols come from one.
+  const bool user = IsItemChecked(kAlwaysCheck) != 0 && IsItemChecked(kSameAsModelRadio) == 0;
   for (int id : {kUserLabel, kUserEdit, kUserBrowse}) setEnabled(*this, id, user);
-  const bool base = creating && IsItemChecked(kInternalBaseRadio) == 0;
+  const bool base = IsItemChecked(kInternalBaseRadio) == 0;
   for (int id : {kBaseLabel, kBaseEdit, kBaseBrowse}) setEnabled(*this, id, base);
 }
 
 void symbolSetupDialog::alwaysCreateToggled() {
+  if (IsItemChecked(kAlwaysCheck) == 0) {
+    for (int id : {kAdvancedButton, kSaveGroup, kSameAsModelRadio, kUserLibraryRadio, kUserLabel, kUserEdit,
+                   kUserBrowse, kBaseGroup, kInternalBaseRadio, kBaseLibraryRadio, kBaseEdit, kBaseBrowse, kBaseLabel})
+      DisableItem(id);
+    return;
+  }
   const partsSymbolKeys& keys = partsSymbolSettings();
-  const bool on = IsItemChecked(kAlwaysCheck) != 0;
   for (int id : {kAdvancedButton, kSaveGroup, kSameAsModelRadio, kUserLibraryRadio, kBaseGroup, kInternalBaseRadio,
                  kBaseLibraryRadio})
-    setEnabled(*this, id, on);
-  if (on) {
-    SetItemText(kUserEdit, keys.userSymLibPath.m_value);
-    SetItemText(kBaseEdit, keys.baseSymLibPath.m_value);
-  }
+    EnableItem(id);
+  SetItemText(kUserEdit, keys.userSymLibPath.m_value);
+  SetItemText(kBaseEdit, keys.baseSymLibPath.m_value);
   followRadios();
 }
 
@@ -144,7 +149,7 @@ void symbolSetupDialog::browse(int editId) {
   }
   FileSelectState state;
   std::snprintf(state.defaultExtension, sizeof state.defaultExtension, "%s",
-                dialogText(kTextSymbolLibraryExtension).c_str());
+                partsText(kTextSymbolLibraryExtension).c_str());
   std::snprintf(state.baseName, sizeof state.baseName, "%s", pattern.c_str());
   char cwd[kFilePathRoom] = "";
   GetCurrentDirectory(sizeof cwd, cwd);
@@ -156,7 +161,7 @@ void symbolSetupDialog::browse(int editId) {
       user ? std::initializer_list<int>{kUserBrowse, kShortOk, IDOK, kShortCancel, IDCANCEL}
            : std::initializer_list<int>{kShortOk, IDOK, kShortCancel, IDCANCEL, kShortHelp, kLongHelp};
   for (int id : held) DisableItem(id);
-  CFileSelectDialog chooser(nullptr, &state, dialogText(kTextSetupSymbolLibrary).c_str(), 0, 1);
+  CFileSelectDialog chooser(nullptr, &state, partsText(kTextSetupSymbolLibrary).c_str(), 0, 1);
   chooser.m_helpId = kBrowseHelpContext;
   // The setup records nothing, its chooser neither.
   TextOutFile* log = g_playback.commandLog;
@@ -190,7 +195,7 @@ bool symbolSetupDialog::accept() {
     GetItemText(kUserEdit, field, sizeof field);
     userPath = field;
     if (isNoLibrary(userPath)) {
-      MsgBoxWarning(dialogText(kTextBadUserSymbolLibrary).c_str(), main);
+      MsgBoxWarning(partsText(kTextBadUserSymbolLibrary).c_str(), main);
       return false;
     }
     const DWORD attributes = GetFileAttributes(userPath.c_str());
@@ -198,17 +203,17 @@ bool symbolSetupDialog::accept() {
       // Made and removed again, to learn that it can be made.
       std::FILE* test = kfopen(userPath.c_str(), "w+");
       if (!test) {
-        MsgBoxWarning(dialogText(kTextCannotCreateSymbolLibrary, userPath.c_str()).c_str(), main);
+        MsgBoxWarning(partsTextWith(kTextCannotCreateSymbolLibrary, userPath.c_str()).c_str(), main);
         return false;
       }
       std::fclose(test);
       kremove(userPath.c_str());
-      if (MsgBoxOkCancel(dialogText(kTextWarningCaption).c_str(),
-                         dialogText(kTextSymbolLibraryCreatedLater, userPath.c_str()).c_str(), main,
+      if (MsgBoxOkCancel(partsText(kTextWarningCaption).c_str(),
+                         partsTextWith(kTextSymbolLibraryCreatedLater, userPath.c_str()).c_str(), main,
                          1) != MSGBOX_OK)
         return false;
     } else if (attributes & FILE_ATTRIBUTE_READONLY) {
-      MsgBoxWarning(dialogText(kTextSymbolLibraryWriteProtected, userPath.c_str()).c_str(), main);
+      MsgBoxWarning(partsTextWith(kTextSymbolLibraryWriteProtected, userPath.c_str()).c_str(), main);
       return false;
     }
   }
@@ -218,11 +223,11 @@ bool symbolSetupDialog::accept() {
     GetItemText(kBaseEdit, field, sizeof field);
     basePath = field;
     if (isNoLibrary(basePath)) {
-      MsgBoxWarning(dialogText(kTextBadBaseSymbolLibrary).c_str(), main);
+      MsgBoxWarning(partsText(kTextBadBaseSymbolLibrary).c_str(), main);
       return false;
     }
     if (PathIsFile(basePath.c_str()) == 0) {
-      MsgBoxWarning(dialogText(kTextNoBaseSymbolLibrary, basePath.c_str()).c_str(), main);
+      MsgBoxWarning(partsTextWith(kTextNoBaseSymbolLibrary, basePath.c_str()).c_str(), main);
       return false;
     }
   }
@@ -235,7 +240,7 @@ bool symbolSetupDialog::accept() {
     keys.baseSymLibPath.Set(basePath.c_str());
     // The symbols are built on the kind's own templates: this program has
     // no reader for a library of base symbols, as start-up says too.
-    MsgBoxWarning(dialogText(kNoSymbolReaderText, basePath.c_str()).c_str(), main);
+    MsgBoxWarning(partsTextWith(kNoSymbolReaderText, basePath.c_str()).c_str(), main);
   }
   return true;
 }

@@ -77,6 +77,7 @@ class vcomp : public device {
   int outputType = kVcompOutputToSupply;
   vcompSupply supply;
 
- private:
+  // The input stage and output emitter node, with the device code that
+  // follows from the node (12 on the supply, 22 on its own pin).
   void setStages(int input, int output);
 };

@@ -20,6 +20,7 @@
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
 #include "common/tempfile.h"
+#include "parts/kinds/vcomp.h"
 #include "parts/library/device_kinds.h"
 #include "parts/model/device.h"
 #include "parts/model/model_text.h"
@@ -309,6 +310,12 @@ int deviceMgr::loadDev(const char* name, int kind, int polarity, int announce) {
   if (!part)
     return -1;
   part->setKind(kind, polarity, 0);
+  if (vcomp* comparator = dynamic_cast<vcomp*>(part.get()); comparator && m_comparatorStages) {
+    int input = comparator->inputType;
+    int output = comparator->outputType;
+    m_comparatorStages(&input, &output);
+    comparator->setStages(input, output);
+  }
   part->setModified(1);
   return showPart(std::move(part), 1, 0) ? 0 : -1;
 }

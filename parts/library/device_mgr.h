@@ -217,6 +217,10 @@ class deviceMgr {
   std::function<partSymbolOptions()> m_symbolOptions = [] { return partSymbolOptions{}; };
   // Waits between the tries to open the symbol library (milliseconds).
   std::function<void(int)> m_sleep;
+  // Asks a new voltage comparator's input stage (0 NPN, 1 PNP) and output
+  // connection (2 GND, 3 FLT), given NPN and GND to start from; without a
+  // question (the part tool) a new comparator keeps those.
+  std::function<void(int* input, int* output)> m_comparatorStages;
 
  private:
   // The part in hand dropped (windows too), a modified one after a
