@@ -16,6 +16,8 @@
 #include "plot/render/canvas.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/pointer_shapes.h"
+#include "plot/window/size_handles.h"
 
 namespace {
 
@@ -85,6 +87,14 @@ ptPlotWindow* ptPlotWindow::make(HWND mdiClient, CDisplayOptions* options, int c
   const bool maximised = g_plotWindowList.Count() == 0 || !activeIsPlot || activeMaximised || creationFlag;
   MDICREATESTRUCT create{kPlotWindowClass, "", nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                          WS_CLIPCHILDREN | (maximised ? WS_MAXIMIZE : 0u), 0};
+  // The model editor's size bars: "SizeRectH" dragged up and down, with
+  // the pointer "sizeh", and "SizeRectV" dragged left and right, "sizev".
+  SizeHandleStyle bars;
+  bars.rowClass = "SizeRectH";
+  bars.columnClass = "SizeRectV";
+  bars.rowPointer = kPointerSizeH;
+  bars.columnPointer = kPointerSizeV;
+  SetSizeHandleStyle(bars);
   const HWND child = reinterpret_cast<HWND>(SendMessage(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
   if (!child) return nullptr;
   auto* window = new ptPlotWindow(child);

@@ -19,7 +19,10 @@
 #include "platform/window/window.h"
 #include "plot/model/display_options.h"
 #include "plot/model/plot_records.h"
+#include "plot/window/plot_scroll_bars.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/pointer_shapes.h"
+#include "plot/window/size_handles.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_settings.h"
 
@@ -143,6 +146,27 @@ TEST_F(PartsPlotWindows, TheDefaultPlotIsOneEmptyPlotOnATimeAxisFromZeroToTen) {
   EXPECT_EQ(plot.xAxis->userMax, 10);
   EXPECT_EQ(plot.yAxes[0]->traceCount, 0);
   EXPECT_EQ(plot.window, static_cast<PlotWindow*>(static_cast<ptPlotWindow*>(plot.window)));
+}
+
+TEST_F(PartsPlotWindows, SizeBarsAreTheirOrientationsClassesAndDragsReportFromZero) {
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  auto* window = static_cast<ptPlotWindow*>(windows_.records(0)->plots[0]->window);
+  PlotScrollBars* bars = window->scrollObjects[0];
+  ASSERT_NE(bars, nullptr);
+  char cls[16] = {};
+  GetClassName(bars->rowHandle->hwnd, cls, sizeof cls);
+  EXPECT_STREQ(cls, "SizeRectH");
+  EXPECT_EQ(bars->rowHandle->pointer, kPointerSizeH);
+  GetClassName(bars->nameHandle->hwnd, cls, sizeof cls);
+  EXPECT_STREQ(cls, "SizeRectV");
+  EXPECT_EQ(bars->nameHandle->pointer, kPointerSizeV);
+  // A press and release without a move: a start and an end at one point.
+  SizeHandle& row = *bars->rowHandle;
+  row.Place(40, 30, 20, 4, true);
+  row.OnButtonDown(2, 1);
+  EXPECT_EQ(row.dragging, 1);
+  row.OnButtonUp(2, 1);
+  EXPECT_EQ(row.dragging, 0);
 }
 
 TEST_F(PartsPlotWindows, WithoutAFrameNoWindowIsMadeAndNothingIsLeftCurrent) {
