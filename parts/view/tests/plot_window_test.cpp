@@ -148,7 +148,7 @@ TEST_F(PartsPlotWindows, TheDefaultPlotIsOneEmptyPlotOnATimeAxisFromZeroToTen) {
   EXPECT_EQ(plot.window, static_cast<PlotWindow*>(static_cast<ptPlotWindow*>(plot.window)));
 }
 
-TEST_F(PartsPlotWindows, SizeBarsAreTheirOrientationsClassesAndDragsReportFromZero) {
+TEST_F(PartsPlotWindows, SizeBarsAreTheirOrientationsClassesAndAPressWithoutAMoveEndsTheDrag) {
   ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
   auto* window = static_cast<ptPlotWindow*>(windows_.records(0)->plots[0]->window);
   PlotScrollBars* bars = window->scrollObjects[0];
