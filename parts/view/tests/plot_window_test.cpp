@@ -18,6 +18,8 @@
 #include "platform/window/mdi.h"
 #include "platform/window/window.h"
 #include "plot/model/display_options.h"
+#include "plot/model/label_tool_state.h"
+#include "plot/window/plot_mouse_state.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_scroll_bars.h"
 #include "plot/window/plot_window_list.h"
@@ -25,6 +27,7 @@
 #include "plot/window/size_handles.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_settings.h"
+#include "winlayer/wl_status.h"
 
 namespace {
 namespace plot_window_test {
@@ -167,6 +170,35 @@ TEST_F(PartsPlotWindows, SizeBarsAreTheirOrientationsClassesAndAPressWithoutAMov
   EXPECT_EQ(row.dragging, 1);
   row.OnButtonUp(2, 1);
   EXPECT_EQ(row.dragging, 0);
+}
+
+TEST_F(PartsPlotWindows, ARightClickCancelsAnArmedViewInAndItsPrompt) {
+  std::string status = "unset";
+  wlStatusLine::setSink([&status](const char* text) { status = text ? text : ""; });
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  const HWND child = Child(0);
+  PlotWindowData* w = windows_.records(0);
+  ShowWindow(child, SW_SHOW);
+  RECT client{};
+  GetClientRect(child, &client);
+  ASSERT_GT(client.right, 100);
+  const PlotAxis& x = *w->plots[0]->xAxis;
+  const double min = x.userMin, max = x.userMax;
+  // View In armed as its command leaves it: tool word and prompt.
+  g_labelTool.toolCode = kToolViewIn;
+  host_.StatusLineSetText("Click at the desired center of zoom in operation.");
+  ASSERT_EQ(status, "Click at the desired center of zoom in operation.");
+  const LPARAM at = static_cast<LPARAM>((client.bottom / 2) << 16 | (client.right / 2));
+  SendMessage(child, WM_RBUTTONDOWN, MK_RBUTTON, at);
+  SendMessage(child, WM_RBUTTONUP, 0, at);
+  EXPECT_EQ(g_labelTool.toolCode, kToolNone);
+  EXPECT_EQ(status, "");
+  // The next left click zooms nothing.
+  SendMessage(child, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(child, WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(x.userMin, min);
+  EXPECT_EQ(x.userMax, max);
+  wlStatusLine::setSink({});
 }
 
 TEST_F(PartsPlotWindows, WithoutAFrameNoWindowIsMadeAndNothingIsLeftCurrent) {
