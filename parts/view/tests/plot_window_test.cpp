@@ -8,12 +8,17 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "parts/app/parts_frame.h"
+#include "parts/fit/numeric.h"
+#include "parts/kinds/diode.h"
+#include "parts/model/spec.h"
 #include "parts/view/data_marks.h"
 #include "parts/view/parts_plot_host.h"
 #include "parts/view/plot_window.h"
 #include "platform/desktop/desktop.h"
+#include "platform/testing/on_display.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/mdi.h"
 #include "platform/window/window.h"
@@ -31,6 +36,8 @@
 
 namespace {
 namespace plot_window_test {
+
+namespace od = kstv::on_display;
 
 class PartsPlotWindows : public ::testing::Test {
  protected:
@@ -199,6 +206,64 @@ TEST_F(PartsPlotWindows, ARightClickCancelsAnArmedViewInAndItsPrompt) {
   EXPECT_EQ(x.userMin, min);
   EXPECT_EQ(x.userMax, max);
   wlStatusLine::setSink({});
+}
+
+// A diode's Forward Current with three entered points, one past the x
+// axis's manual range: the marks change pixels inside the two boxes the
+// mark's rule puts around the mapped points, and nowhere else.
+TEST_F(PartsPlotWindows, EnteredPointsAreMarkedAndAPointOffTheAxesIsSkipped) {
+  diode part("D1");
+  specCurve& curve = part.specs->curves[0];
+  ASSERT_STREQ(curve.title, "Forward Current");
+  curve.x = {0.6, 0.8, 5.0};
+  curve.y = {1e-3, 1e-1, 1e-2};
+  curve.pointCount = 3;
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  ASSERT_GT(part.getTraceData("Forward Current"), 0);
+  windows_.rescaleAndRepaint();
+  const HWND child = Child(0);
+  auto* window = static_cast<ptPlotWindow*>(windows_.records(0)->plots[0]->window);
+  const od::Capture before = od::CaptureWindow(child);
+  ASSERT_EQ(window->BeginDraw(0, nullptr, nullptr), 1);
+  drawSpecMarks(&part);
+  window->EndDraw(0);
+  const od::Capture after = od::CaptureWindow(child);
+  EXPECT_EQ(specMarkCount(), 3);
+
+  // Where the client area lies in the captured window.
+  RECT whole{};
+  GetWindowRect(child, &whole);
+  POINT origin{0, 0};
+  ClientToScreen(child, &origin);
+  const PlotWindowData& w = *windows_.records(0);
+  const Plot& plot = *w.plots[0];
+  const int f = w.device->charHeight / 2 - 1;
+  std::vector<RECT> boxes;  // capture coordinates
+  for (int i = 0; i < 3; ++i) {
+    int dx = 0, dy = 0;
+    if (!mapPointToDevice(curve.x[i], curve.y[i], *plot.xAxis, *plot.yAxes[0], &dx, &dy)) continue;
+    const int cx = origin.x - whole.left + w.device->originX + dx;
+    const int cy = origin.y - whole.top + w.device->originY + w.device->height - dy - 1;
+    boxes.push_back(RECT{cx - f, cy - f, cx + f, cy + f});
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  int inside[2] = {0, 0}, outside = 0;
+  ASSERT_EQ(before.pixels.size(), after.pixels.size());
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x) {
+      const std::size_t k = static_cast<std::size_t>(y) * after.width + x;
+      if (before.pixels[k] == after.pixels[k]) continue;
+      bool in = false;
+      for (int b = 0; b < 2; ++b)
+        if (x >= boxes[b].left && x <= boxes[b].right && y >= boxes[b].top && y <= boxes[b].bottom) {
+          ++inside[b];
+          in = true;
+        }
+      if (!in) ++outside;
+    }
+  EXPECT_GT(inside[0], 0);
+  EXPECT_GT(inside[1], 0);
+  EXPECT_EQ(outside, 0);
 }
 
 TEST_F(PartsPlotWindows, WithoutAFrameNoWindowIsMadeAndNothingIsLeftCurrent) {
