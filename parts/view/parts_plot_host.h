@@ -7,6 +7,7 @@
 // the engine's questions about them as a program without any.
 #pragma once
 
+#include "parts/view/plot_draw_rule.h"
 #include "plot/model/plot_host.h"
 
 class CDisplayOptions;
@@ -62,6 +63,10 @@ class PartsPlotHost : public PlotHost {
   int DigitalMessageAt(int variable, double x, int* section, int* number) override;
   int LoadedSectionPageInfo(int index, PageSectionInfo* info) override;
   void PrinterSetOrientation(int orientation) override;
+  // The editor's trace colours and automatic symbols, and its read-out
+  // "Varad Cursor" (parts/view/plot_draw_rule.h).
+  const TraceStyleRule* TraceStyle() override { return &partsTraceStyle(); }
+  CursorReadoutLook ReadoutLook() override { return partsCursorReadoutLook(); }
 
   // Set by the program once its frame exists (none owned).
   HWND mainWindow = nullptr;

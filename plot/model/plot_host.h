@@ -20,6 +20,16 @@ class PlotAxis;
 class PlotWindow;
 struct PageSectionInfo;
 class TextOutFile;
+class TraceStyleRule;
+
+// What the cursor read-out tool window looks like in the program that shows
+// it: its caption, its window class and whether it has the small caption
+// of a tool window. By default the viewer's.
+struct CursorReadoutLook {
+  const char* caption = "Zovad Cursor";
+  const char* windowClass = "KstvCursorReadout";
+  bool toolWindow = true;
+};
 
 // The pane of simulation messages along the bottom of a plot window, made
 // by the program (PlotHost::MessagePaneCreate) and deleted by the window.
@@ -189,6 +199,13 @@ class PlotHost {
   // program opened one (the y-axis choice is written to it); null, as by
   // default, while none is open.
   virtual TextOutFile* ViewerLogStream() { return nullptr; }
+
+  // --- the program's look of plots and read-outs ---
+  // The program's own rule for trace colour numbers and automatic symbols
+  // (plot/render/trace_drawing.h); null, as by default, for the engine's.
+  virtual const TraceStyleRule* TraceStyle() { return nullptr; }
+  // The cursor read-out window's caption, class and frame.
+  virtual CursorReadoutLook ReadoutLook() { return {}; }
 };
 
 // One look at the program's queue, taking nothing but the suite's notices,

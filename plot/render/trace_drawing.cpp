@@ -89,38 +89,54 @@ void DrawPoints(int pass, int plotIndex, int position, Plot* p, PlotTrace* t, in
 
 }  // namespace
 
-int TraceColorNumber(const Plot& plot, int position) {
+TraceStyleRule::~TraceStyleRule() = default;
+
+int SchemeColorNumber(const Plot& plot, int position, int scheme) {
   int axis = 0, onAxis = 0;
-  const PlotTrace* t = PlotTraceAt(&plot, position, &axis, &onAxis);
-  if (t && t->colorIndex >= 0) return t->colorIndex;
-  switch (CurrentPlotData()->traceColorMode) {
-    case 1:
-    case 2: return onAxis + 1;
-    case 3: return t ? Host().TraceDataFileNumber(t) : 0;
-    default: return position + 1;
+  PlotTraceAt(&plot, position, &axis, &onAxis);
+  if (scheme == kColorSchemeMatchAxis || scheme == kColorSchemeSequentialPerAxis) return onAxis + 1;
+  return position + 1;
+}
+
+bool SchemeSymbolsAutomatic(const Plot& plot, int scheme, int colorCount) {
+  const int n = colorCount, T = PlotTraceTotal(&plot);
+  int axesWithTraces = 0;
+  const int m = TraceCountOnLargestAxis(plot, &axesWithTraces);
+  switch (scheme) {
+    case kColorSchemeSequentialPerAxis:
+      if (plot.yAxisCount > 1) return m <= 5 && (axesWithTraces > 1 || n - 1 < m);
+      return T > 1 && T <= 10 && n - 1 < T;
+    case kColorSchemeMatchAxis: return m <= 5 && (m > 1 || n - 1 < m);
+    case kColorSchemeNormal: {
+      int limit = plot.yAxisCount > 1 ? 5 : 10;
+      return m <= limit && T > 1 && n - 1 < T;
+    }
+    default: return false;
   }
+}
+
+int TraceColorNumber(const Plot& plot, int position) {
+  const int scheme = CurrentPlotData()->traceColorMode;
+  PlotHost* host = GetPlotHost();
+  if (const TraceStyleRule* rule = host ? host->TraceStyle() : nullptr) return rule->ColorNumber(plot, position, scheme);
+  const PlotTrace* t = PlotTraceAt(&plot, position);
+  if (t && t->colorIndex >= 0) return t->colorIndex;
+  if (scheme == kColorSchemeByDataFile) return t ? Host().TraceDataFileNumber(t) : 0;
+  return SchemeColorNumber(plot, position, scheme);
 }
 
 bool TraceSymbolsAutomatic(int plotIndex, bool colorRepeated) {
   const Plot* p = PlotAt(plotIndex);
   PlotWindowData* w = CurrentPlotData();
   if (!p) return false;
-  const int n = w->device->colorCount, T = PlotTraceTotal(p);
-  int axesWithTraces = 0;
-  const int m = TraceCountOnLargestAxis(*p, &axesWithTraces);
   switch (w->traceColorMode) {
-    case 2:
-      if (p->yAxisCount > 1) return m <= 5 && (axesWithTraces > 1 || n - 1 < m);
-      return T > 1 && T <= 10 && n - 1 < T;
-    case 1: return m <= 5 && (m > 1 || n - 1 < m);
-    case 3: {
+    case kColorSchemeByDataFile: {
       int k = Host().PlotMaxTracesPerDataFile(p);
       return k > 1 && k <= 10;
     }
-    default: {
-      int limit = p->yAxisCount > 1 ? 5 : 10;
-      return colorRepeated || (m <= limit && T > 1 && n - 1 < T);
-    }
+    case kColorSchemeMatchAxis:
+    case kColorSchemeSequentialPerAxis: return SchemeSymbolsAutomatic(*p, w->traceColorMode, w->device->colorCount);
+    default: return colorRepeated || SchemeSymbolsAutomatic(*p, kColorSchemeNormal, w->device->colorCount);
   }
 }
 
@@ -130,6 +146,9 @@ bool TraceSymbolsShown(int plotIndex) {
   if (!p || !w) return false;
   if (w->traceSymbols == 2) return true;
   if (w->traceSymbols != 1) return false;
+  PlotHost* host = GetPlotHost();
+  if (const TraceStyleRule* rule = host ? host->TraceStyle() : nullptr)
+    return rule->SymbolsAutomatic(*p, w->traceColorMode, w->device->colorCount);
   bool repeated = false;
   const int T = PlotTraceTotal(p);
   if (w->device->colorCount > 1)

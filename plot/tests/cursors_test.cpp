@@ -15,6 +15,7 @@
 
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/window.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/cursor_tracking.h"
 #include "plot/model/plot_records.h"
@@ -265,6 +266,21 @@ TEST_F(Cursors, WithoutAValidTraceTheCursorsStayOff) {
   EXPECT_EQ(win().cursorMode, 0);
   EXPECT_EQ(w->data.cursorsOn, 0);
   EXPECT_EQ(g_cursorReadout, nullptr);
+}
+
+TEST_F(Cursors, TheReadoutTakesTheCaptionClassAndFrameTheHostGives) {
+  Make({0, 1, 2, 3, 4}, {0, 1, 4, 9, 16}, 4, 0, 20);
+  w->host.readoutLook = {"Test Cursor", "KstvTestReadout", false};
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_NE(g_cursorReadout, nullptr);
+  HWND hwnd = g_cursorReadout->hwnd;
+  ASSERT_NE(hwnd, nullptr);
+  char text[32] = {};
+  GetWindowText(hwnd, text, sizeof text);
+  EXPECT_STREQ(text, "Test Cursor");
+  GetClassName(hwnd, text, sizeof text);
+  EXPECT_STREQ(text, "KstvTestReadout");
+  EXPECT_FALSE(GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
 }
 
 TEST_F(Cursors, ReadoutLinesAndTheDifferenceOfDifferentXVariables) {

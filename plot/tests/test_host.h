@@ -71,6 +71,10 @@ class TestPlotHost : public PlotHost {
   int LoadedSectionPageInfo(int index, PageSectionInfo* info) override;
   void PrinterSetOrientation(int orientation) override { orientations.push_back(orientation); }
   TextOutFile* ViewerLogStream() override { return viewerLog; }
+  // The program's trace rule and read-out look a test gives (by default the
+  // engine's).
+  const TraceStyleRule* TraceStyle() override { return traceStyle; }
+  CursorReadoutLook ReadoutLook() override { return readoutLook; }
   // Digital signals from the table below: a name with "@" and its section
   // (counted from 1, when several sections are loaded) is one signal, a bare
   // name the group of every section's signal of that name.
@@ -154,6 +158,8 @@ class TestPlotHost : public PlotHost {
   std::vector<std::string> dialogs;
   // The program's own log (none unless a test opens one).
   TextOutFile* viewerLog = nullptr;
+  const TraceStyleRule* traceStyle = nullptr;
+  CursorReadoutLook readoutLook;
 
  private:
   PlotHost* previous_;

@@ -33,10 +33,7 @@ constexpr int kEmptyClientHeight = 50;
 constexpr int kTextLeft = 2;
 constexpr UINT kNoWindowText = 4901;  // "unable to create cursor window"
 
-constexpr char kClassName[] = "KstvCursorReadout";
-constexpr char kTitle[] = "Zovad Cursor";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION;
-constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 
 std::string Cut(const char* text, std::size_t room) {
   std::string s = text ? text : "";
@@ -87,15 +84,15 @@ LRESULT ReadoutProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-bool RegisterReadoutClass() {
+bool RegisterReadoutClass(const char* className) {
   WNDCLASS existing{};
-  if (GetClassInfo(nullptr, kClassName, &existing)) return true;
+  if (GetClassInfo(nullptr, className, &existing)) return true;
   WNDCLASS wc{};
   wc.style = 0;
   wc.lpfnWndProc = ReadoutProc;
   wc.hCursor = LoadSystemCursor(IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_MENU + 1));
-  wc.lpszClassName = kClassName;
+  wc.lpszClassName = className;
   return RegisterClass(&wc) != 0;
 }
 
@@ -111,7 +108,8 @@ bool ClientOnScreen(HWND hwnd, RECT* out) {
 
 }  // namespace
 
-CursorReadoutWindow* CursorReadoutWindow::Create(HWND parent, CDisplayOptions* options) {
+CursorReadoutWindow* CursorReadoutWindow::Create(HWND parent, CDisplayOptions* options,
+                                                 const CursorReadoutLook& look) {
   auto* self = new CursorReadoutWindow;
   self->options_ = options;
   self->font_ = PlotFont::Create(PlotFont::kSystem, nullptr, nullptr, nullptr);
@@ -119,9 +117,10 @@ CursorReadoutWindow* CursorReadoutWindow::Create(HWND parent, CDisplayOptions* o
   self->lineHeight = self->font_->charHeight;
   self->blockGap = self->lineHeight / 2;
 
-  if (RegisterReadoutClass())
-    self->hwnd = CreateWindowEx(kExStyle, kClassName, kTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, parent, nullptr, nullptr, self);
+  const DWORD exStyle = look.toolWindow ? WS_EX_TOOLWINDOW : 0;
+  if (RegisterReadoutClass(look.windowClass))
+    self->hwnd = CreateWindowEx(exStyle, look.windowClass, look.caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, nullptr, self);
   if (!self->hwnd) {
     MessageBox(nullptr, GetErrorText(kNoWindowText), nullptr, MB_OK | MB_ICONERROR | MB_TASKMODAL);
     self->valueColumnWidth = kFirstValueColumnWidth;
@@ -131,7 +130,7 @@ CursorReadoutWindow* CursorReadoutWindow::Create(HWND parent, CDisplayOptions* o
   // The frame: how far the window rect of a 100 x 100 client area reaches
   // beyond it on each side.
   RECT probe{0, 0, 100, 100};
-  AdjustWindowRectEx(&probe, kStyle, FALSE, kExStyle);
+  AdjustWindowRectEx(&probe, kStyle, FALSE, exStyle);
   self->frameLeft = -probe.left;
   self->frameTop = -probe.top;
   self->frameRight = probe.right - 100;

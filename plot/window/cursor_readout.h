@@ -1,6 +1,7 @@
-// The cursor read-out: the small tool window titled "Zovad Cursor" that
-// exists while at least one plot window has its measurement cursors on. It
-// holds one block of three lines per such window (cursor 1, cursor 2, their
+// The cursor read-out: the small window (the viewer's tool window "Zovad
+// Cursor", in the caption and class the program's host gives) that exists
+// while at least one plot window has its measurement cursors on. It holds
+// one block of three lines per such window (cursor 1, cursor 2, their
 // difference), each line with an x text, a y text and a digital value text
 // and a line mode that says which of them it shows. The plot windows fill
 // the entries as their cursors move; this module lays the blocks out,
@@ -16,6 +17,7 @@
 
 #include "platform/gdi/gditypes.h"
 #include "platform/window/wintypes_ui.h"
+#include "plot/model/plot_host.h"
 
 class CDisplayOptions;
 class PlotFont;
@@ -39,10 +41,11 @@ struct CursorReadoutEntry {
 class CursorReadoutWindow {
  public:
   // Makes the object and its window, owned by parent (the main window),
-  // with the ini keys and digits of options (null: their defaults). When
-  // the window cannot be made a task-modal error box says so; the object is
-  // answered all the same, without a window, and keeps its entries.
-  static CursorReadoutWindow* Create(HWND parent, CDisplayOptions* options);
+  // with the ini keys and digits of options (null: their defaults), in the
+  // program's look. When the window cannot be made a task-modal error box
+  // says so; the object is answered all the same, without a window, and
+  // keeps its entries.
+  static CursorReadoutWindow* Create(HWND parent, CDisplayOptions* options, const CursorReadoutLook& look = {});
   // Stores the window's bottom-right corner in the ini keys, frees the
   // entries and destroys the window.
   ~CursorReadoutWindow();

@@ -182,7 +182,7 @@ int PlotWindow::CursorCommand(int code, int cursor) {
     } else if (!digital) {
       return 0;
     }
-    if (!g_cursorReadout) g_cursorReadout = CursorReadoutWindow::Create(Host().MainWindow(), options);
+    if (!g_cursorReadout) g_cursorReadout = CursorReadoutWindow::Create(Host().MainWindow(), options, Host().ReadoutLook());
     char prefix[4];
     PlotWindowLetterText(letter, prefix);
     if (g_cursorReadout->AddEntry(plot->digitalMode, prefix, this)) DrawCursorReadout(1);

@@ -27,6 +27,9 @@
 #include "plot/window/plot_mouse_state.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_scroll_bars.h"
+#include "plot/render/trace_drawing.h"
+#include "plot/tests/test_host.h"
+#include "plot/window/cursor_readout.h"
 #include "plot/window/plot_window_list.h"
 #include "plot/window/pointer_shapes.h"
 #include "plot/window/size_handles.h"
@@ -272,6 +275,35 @@ TEST_F(PartsPlotWindows, WithoutAFrameNoWindowIsMadeAndNothingIsLeftCurrent) {
   EXPECT_EQ(openPlotWindow("D1 - Forward Current"), 0);
   EXPECT_EQ(windows_.windowCount(), 0);
   EXPECT_EQ(g_plotCurrent.windowData, before);
+}
+
+// The editor's host hands the engine its trace rule and read-out look:
+// on its own plot of one axis with 8 colours (7 distinct), 9 traces get
+// automatic symbols and 11 do not (over the one-axis limit of 10), and
+// the read-out the cursors open is "Varad Cursor" of class "PWcurs".
+TEST_F(PartsPlotWindows, TheEnginesDrawingAndReadoutTakeTheEditorsRule) {
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  PlotWindowData* w = windows_.records(0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(g_plotCurrent.windowData, w);
+  PlotAxis& axis = *w->plots[0]->yAxes[0];
+  w->device->colorCount = 8;
+  w->traceSymbols = 1;
+  for (int traces = 1; traces <= 11; ++traces) {
+    axis.traces[axis.traceCount++] = plottest::MakeTrace("I(D1)", {0, 1});
+    axis.traces[traces - 1]->colorIndex = 1;  // a colour of its own: not the editor's
+    if (traces == 9 || traces == 11) EXPECT_EQ(TraceSymbolsShown(0), traces == 9) << traces;
+  }
+  EXPECT_EQ(TraceColorNumber(*w->plots[0], 10), 11);
+
+  CursorReadoutWindow* readout = CursorReadoutWindow::Create(host_.MainWindow(), options_.get(), Host().ReadoutLook());
+  ASSERT_NE(readout->hwnd, nullptr);
+  char text[32] = {};
+  GetWindowText(readout->hwnd, text, sizeof text);
+  EXPECT_STREQ(text, "Varad Cursor");
+  GetClassName(readout->hwnd, text, sizeof text);
+  EXPECT_STREQ(text, "PWcurs");
+  delete readout;
 }
 
 // The lines worked out by hand from the mark's rule: f = h / 2 - 1 around
