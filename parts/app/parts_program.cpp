@@ -33,7 +33,10 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
 }
 
 ptProgram::~ptProgram() {
-  if (m_menu) partsFileCommands::unregisterFrom(*m_menu);
+  if (m_menu) {
+    partsFileCommands::unregisterFrom(*m_menu);
+    partsPlotCommands::unregisterFrom(*m_menu);
+  }
   if (m_frame) {
     closeAllPlotWindows();
     useTracePlotWindows(nullptr);
@@ -44,7 +47,10 @@ void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   m_frame = frame;
   m_toolbar = toolbar;
   m_menu = menu;
-  if (m_menu) m_fileCommands.registerWith(*m_menu);
+  if (m_menu) {
+    m_fileCommands.registerWith(*m_menu);
+    m_plotCommands.registerWith(*m_menu);
+  }
   if (!m_frame) return;
   m_plotHost.mainWindow = m_frame->window();
   m_plotHost.mdiClient = m_frame->m_mdiClient;
@@ -86,13 +92,48 @@ const char* ptProgram::libraryName() {
 }
 
 int ptProgram::partCurrent() { return m_manager.hasDevice(); }
-// The part window comes with the part window's own code; until then the
-// manager opens none (openPartWindow answers 0), so none is ever open.
-int ptProgram::partWindowOpen() { return 0; }
+int ptProgram::partWindowOpen() { return m_partWindow && m_partWindow->window() ? 1 : 0; }
+HWND ptProgram::specList() { return m_partWindow ? m_partWindow->specList() : nullptr; }
+HWND ptProgram::paramList() { return m_partWindow ? m_partWindow->paramList() : nullptr; }
+
+// The manager has made the part current before it asks for the window.
+int ptProgram::openPartWindow(const char* name) {
+  device* part = m_manager.currentDevice();
+  if (!part || !mdiClient()) return 0;
+  if (m_partWindow) closePartWindow();
+  auto window = std::make_unique<ptPartWindow>(static_cast<ptPartWindowHost&>(*this));
+  if (!window->open(name, *part)) return 0;
+  window->fillPanes(*part);
+  m_partWindow = std::move(window);
+  return 1;
+}
+
+void ptProgram::retitlePartWindow(const char* name) {
+  if (m_partWindow) m_partWindow->rename(name);
+}
+
+void ptProgram::closePartWindow() {
+  if (!m_partWindow) return;
+  m_partWindow->closeWindow();
+  m_partWindow.reset();
+}
+
+// The plot-window group follows the refresh, which reads whether the part
+// window is the active child.
+void ptProgram::enablePlotMenus() { refreshMenu(); }
+void ptProgram::disablePlotMenus() { refreshMenu(); }
+// The plot windows come with their own code: none is open here, so none
+// is titled again.
+void ptProgram::retitlePlotWindows() {}
 int ptProgram::toolbarShown() { return m_toolbar && m_toolbar->isVisible() ? 1 : 0; }
-// Plot windows come with the plot windows' code: no plot window is ever
-// open here, so their menus keep the states the refresh table gives them.
-void ptProgram::updatePlotMenus(ptMenu&) {}
+void ptProgram::updatePlotMenus(ptMenu& menu) { m_plotCommands.updatePlotMenus(menu); }
+int ptProgram::partWindowActive() { return m_partWindow && m_partWindow->active() ? 1 : 0; }
+void ptProgram::enableToolbarCommand(UINT command, bool on) {
+  if (on)
+    wlToolbar::enableCommand(command);
+  else
+    wlToolbar::disableCommand(command);
+}
 void ptProgram::applyDisplayOptions() { m_display.ApplyToWindow(); }
 int ptProgram::closeChecks(const char* libraryTitle) { return settleUnsavedWork(libraryTitle); }
 const char* ptProgram::simulatorHelpFile() { return m_simulatorHelp.c_str(); }

@@ -4,20 +4,27 @@
 // messaging client. Start-up makes one after the frame exists.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/commands/plot_commands.h"
 #include "parts/library/device_mgr.h"
 #include "parts/view/parts_plot_host.h"
 #include "parts/view/plot_window.h"
+#include "parts/view/part_window.h"
 #include "schematic/modelfiles/model_library.h"
 
 class CDisplayOptions;
 class ptFrameWindow;
 class wlToolbar;
 
-class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame {
+class ptProgram : public frameWindows,
+                  public ptMenuHost,
+                  public partsFileFrame,
+                  public partsPlotFrame,
+                  public ptPartWindowHost {
  public:
   // iniFile: the suite ini file the library lists are kept in.
   ptProgram(const std::string& iniFile, CDisplayOptions& display, std::string simulatorHelp);
@@ -26,7 +33,8 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   ptProgram& operator=(const ptProgram&) = delete;
 
   // The frame, toolbar and menu once they exist (none owned). The menu's
-  // File commands are handed to the File menu's handlers.
+  // File commands are handed to the File menu's handlers, the Trace, View,
+  // Window and Edit Cut commands to the plot commands.
   void attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu);
   partsFileCommands& fileCommands() { return m_fileCommands; }
 
@@ -36,6 +44,12 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   // The plot windows are MDI children of the frame (parts/view/plot_window.h).
   void closePlotWindows() override;
   int showPlotWindow(const char* title) override;
+  // The part window: opened with the part's name and filled from the part
+  // in hand, retitled, closed with the part.
+  int openPartWindow(const char* name) override;
+  void retitlePartWindow(const char* name) override;
+  void closePartWindow() override;
+  ptPartWindow* partWindow() { return m_partWindow.get(); }
 
   // ptMenuHost
   HWND frameWindow() override;
@@ -51,6 +65,13 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   void applyDisplayOptions() override;
   int closeChecks(const char* libraryTitle) override;
   const char* simulatorHelpFile() override;
+  HWND specList() override;
+  HWND paramList() override;
+
+  // ptPartWindowHost (frame, client and part as above)
+  void enablePlotMenus() override;
+  void disablePlotMenus() override;
+  void retitlePlotWindows() override;
 
   // partsFileFrame
   deviceMgr& manager() override { return m_manager; }
@@ -58,6 +79,11 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   wlMenu* menu() override { return m_menu; }
   void refreshMenu() override;
   modLibHub* messagingClient() override { return &m_hub; }
+
+  // partsPlotFrame
+  int partWindowActive() override;
+  void closePart() override { m_manager.closePart(); }
+  void enableToolbarCommand(UINT command, bool on) override;
 
  private:
   int settleUnsavedWork(const char* libraryTitle);
@@ -67,6 +93,7 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   deviceMgr m_manager;
   modLibHubClient m_hub;
   partsFileCommands m_fileCommands{*this};
+  partsPlotCommands m_plotCommands{*this};
   ptFrameWindow* m_frame = nullptr;
   wlToolbar* m_toolbar = nullptr;
   ptMenu* m_menu = nullptr;
@@ -74,4 +101,5 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   // installed once the frame exists.
   PartsPlotHost m_plotHost;
   ptPlotWindows m_plotWindows;
+  std::unique_ptr<ptPartWindow> m_partWindow;
 };
