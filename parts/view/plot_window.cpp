@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "parts/library/device_mgr.h"
+#include "parts/model/spec.h"
 #include "parts/view/data_marks.h"
 #include "parts/view/parts_plot_host.h"
 #include "platform/kernel/strings.h"
@@ -134,7 +135,9 @@ void ptPlotWindow::paint() {
   if (drawn && windowData && windowData->plotCount > 0 && windowData->currentPlot == 0 &&
       BeginDraw(0, nullptr, nullptr)) {
     PartsPlotHost* host = partsPlotHost();
-    drawSpecMarks(host && host->manager ? host->manager->currentDevice() : nullptr);
+    // The points of this window's own curve, whichever window is active.
+    const std::string curve = traceTitleOfCaption(titleText ? titleText : "");
+    drawSpecMarks(host && host->manager ? host->manager->currentDevice() : nullptr, curve.c_str());
     EndDraw(0);
   }
   EndPaint(m_hwnd, &ps);

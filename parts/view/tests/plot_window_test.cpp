@@ -267,6 +267,17 @@ TEST_F(PartsPlotWindows, EnteredPointsAreMarkedAndAPointOffTheAxesIsSkipped) {
   EXPECT_GT(inside[0], 0);
   EXPECT_GT(inside[1], 0);
   EXPECT_EQ(outside, 0);
+
+  // Another curve's window, or a caption naming no curve of the part, gets
+  // none of these points, whichever window is active.
+  ASSERT_EQ(window->BeginDraw(0, nullptr, nullptr), 1);
+  drawSpecMarks(&part, "Junction Capacitance");
+  EXPECT_EQ(specMarkCount(), 0);
+  drawSpecMarks(&part, "No Such Curve");
+  EXPECT_EQ(specMarkCount(), 0);
+  drawSpecMarks(&part, "Forward Current");
+  EXPECT_EQ(specMarkCount(), 3);
+  window->EndDraw(0);
 }
 
 TEST_F(PartsPlotWindows, WithoutAFrameNoWindowIsMadeAndNothingIsLeftCurrent) {
