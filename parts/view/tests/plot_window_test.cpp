@@ -18,6 +18,8 @@
 #include "parts/view/parts_plot_host.h"
 #include "parts/view/plot_window.h"
 #include "platform/desktop/desktop.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_print.h"
 #include "platform/testing/on_display.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/mdi.h"
@@ -26,6 +28,8 @@
 #include "plot/model/label_tool_state.h"
 #include "plot/window/plot_mouse_state.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/canvas.h"
+#include "plot/window/plot_redraw.h"
 #include "plot/window/plot_scroll_bars.h"
 #include "plot/render/trace_drawing.h"
 #include "plot/tests/test_host.h"
@@ -278,6 +282,33 @@ TEST_F(PartsPlotWindows, EnteredPointsAreMarkedAndAPointOffTheAxesIsSkipped) {
   drawSpecMarks(&part, "Forward Current");
   EXPECT_EQ(specMarkCount(), 3);
   window->EndDraw(0);
+}
+
+TEST_F(PartsPlotWindows, PrintingTwiceLeavesTheScreenCanvasAndItsColours) {
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  auto* window = static_cast<ptPlotWindow*>(windows_.records(0)->plots[0]->window);
+  PlotWindowData& w = *windows_.records(0);
+  PlotCanvas* screen = window->canvas;
+  ASSERT_EQ(screen, window->screenCanvas);
+  const int colours = w.device->colorCount;
+  const double ppi = w.device->xPixelsPerInch;
+  for (int pass = 0; pass < 2; ++pass) {
+    DEVMODE dm{};
+    GetDefaultPrinterDevMode(&dm);
+    HDC printer = CreateDC(nullptr, KSTV_PRINTER_NAME, nullptr, &dm);
+    ASSERT_NE(printer, nullptr);
+    PlotPrintInfo info{printer, &dm};
+    ASSERT_EQ(window->BeginDraw(1, &info, nullptr), 1) << pass;
+    EXPECT_NE(window->canvas, screen);
+    PlotRedrawAll();
+    window->EndDraw(1);
+    DeleteDC(printer);
+    EXPECT_EQ(window->canvas, screen) << pass;
+    EXPECT_EQ(window->screenCanvas, screen) << pass;
+    EXPECT_EQ(window->printCanvas, nullptr) << pass;
+    EXPECT_EQ(w.device->colorCount, colours) << pass;
+    EXPECT_EQ(w.device->xPixelsPerInch, ppi) << pass;
+  }
 }
 
 TEST_F(PartsPlotWindows, WithoutAFrameNoWindowIsMadeAndNothingIsLeftCurrent) {
