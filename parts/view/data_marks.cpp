@@ -46,10 +46,12 @@ void specMarkLines(int e, int g, int charHeight, int lines[7][4]) {
   std::memcpy(lines, shape, sizeof shape);
 }
 
-void drawSpecMarks(device* part) {
+void drawSpecMarks(device* part, const char* title) {
   if (!part) return;
-  // The curve of the window's caption, which renews the list.
-  part->showSpecData(nullptr);
+  // The curve's points, which renew the list; a title that names no curve
+  // of the part leaves it empty, never with another curve's points.
+  setSpecMarks(0, nullptr, nullptr);
+  part->showSpecData(title);
   PlotWindowData* w = CurrentPlotData();
   if (g_markCount <= 0 || !g_markX || !g_markY || !w || w->plotCount <= 0) return;
   const Plot* plot = w->plots[w->currentPlot];

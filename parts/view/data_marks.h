@@ -15,9 +15,12 @@ int specMarkCount();
 // horizontal one broken at the centre.
 void specMarkLines(int e, int g, int charHeight, int lines[7][4]);
 // Draws the marks of part (null: no part is edited, nothing is drawn) into
-// the current plot of the current plot window: the curve of the window's
-// caption is selected first, which renews the list.
-void drawSpecMarks(device* part);
+// the current plot of the current plot window: the curve titled title is
+// selected first, which renews the list; a null title takes the active
+// plot window's caption; a title naming no curve of the part draws
+// nothing. A window painted while another is active passes
+// its own curve's title, so that it never shows another curve's points.
+void drawSpecMarks(device* part, const char* title = nullptr);
 // The current plot window's records get one empty plot on an x axis
 // "Time" from 0 to 10, made with PlotCreate (which makes the window when
 // the records have none yet, titled title): 1, or 0 when it could not be

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "parts/library/device_mgr.h"
+#include "parts/model/spec.h"
 #include "parts/view/data_marks.h"
 #include "parts/view/parts_plot_host.h"
 #include "platform/kernel/strings.h"
@@ -16,6 +17,8 @@
 #include "plot/render/canvas.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/pointer_shapes.h"
+#include "plot/window/size_handles.h"
 
 namespace {
 
@@ -85,6 +88,14 @@ ptPlotWindow* ptPlotWindow::make(HWND mdiClient, CDisplayOptions* options, int c
   const bool maximised = g_plotWindowList.Count() == 0 || !activeIsPlot || activeMaximised || creationFlag;
   MDICREATESTRUCT create{kPlotWindowClass, "", nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                          WS_CLIPCHILDREN | (maximised ? WS_MAXIMIZE : 0u), 0};
+  // The model editor's size bars: "SizeRectH" dragged up and down, with
+  // the pointer "sizeh", and "SizeRectV" dragged left and right, "sizev".
+  SizeHandleStyle bars;
+  bars.rowClass = "SizeRectH";
+  bars.columnClass = "SizeRectV";
+  bars.rowPointer = kPointerSizeH;
+  bars.columnPointer = kPointerSizeV;
+  SetSizeHandleStyle(bars);
   const HWND child = reinterpret_cast<HWND>(SendMessage(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
   if (!child) return nullptr;
   auto* window = new ptPlotWindow(child);
@@ -124,7 +135,9 @@ void ptPlotWindow::paint() {
   if (drawn && windowData && windowData->plotCount > 0 && windowData->currentPlot == 0 &&
       BeginDraw(0, nullptr, nullptr)) {
     PartsPlotHost* host = partsPlotHost();
-    drawSpecMarks(host && host->manager ? host->manager->currentDevice() : nullptr);
+    // The points of this window's own curve, whichever window is active.
+    const std::string curve = traceTitleOfCaption(titleText ? titleText : "");
+    drawSpecMarks(host && host->manager ? host->manager->currentDevice() : nullptr, curve.c_str());
     EndDraw(0);
   }
   EndPaint(m_hwnd, &ps);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/gdi/gdi.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/axis_layout.h"
@@ -15,11 +16,12 @@
 #include "plot/window/plot_mouse_state.h"
 #include "plot/window/plot_scroll_bars.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/pointer_shapes.h"
 #include "plot/window/window_layout.h"
 
 namespace {
 
-constexpr char kHandleClass[] = "KstvPlotSizeHandle";
+SizeHandleStyle g_style;
 constexpr int kDrawInvert = 2;
 
 SizeHandle* HandleOf(HWND hwnd) { return reinterpret_cast<SizeHandle*>(GetWindowLongPtr(hwnd, GWL_USERDATA)); }
@@ -48,11 +50,11 @@ LRESULT HandleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-bool RegisterHandleClass() {
+bool RegisterHandleClass(const char* name) {
   WNDCLASS wc{};
-  if (GetClassInfo(nullptr, kHandleClass, &wc)) return true;
+  if (GetClassInfo(nullptr, name, &wc)) return true;
   wc.lpfnWndProc = HandleProc;
-  wc.lpszClassName = kHandleClass;
+  wc.lpszClassName = name;
   return RegisterClass(&wc) != 0;
 }
 
@@ -68,12 +70,17 @@ int SnapToCells(int value, int origin, int cell, int lower, int upper) {
 
 }  // namespace
 
+void SetSizeHandleStyle(const SizeHandleStyle& style) { g_style = style; }
+const SizeHandleStyle& GetSizeHandleStyle() { return g_style; }
+
 // --- the handle window -----------------------------------------------------------------
 
 SizeHandle::SizeHandle(PlotWindow* window, int handleId, int handleKind, HBRUSH paint)
     : owner(window), id(handleId), kind(handleKind), brush(paint) {
-  if (!RegisterHandleClass()) return;
-  hwnd = CreateWindow(kHandleClass, "", WS_CHILD, 0, 0, 1, 1, owner->hwnd,
+  const char* className = kind == kHandleRow ? g_style.rowClass : g_style.columnClass;
+  pointer = kind == kHandleRow ? g_style.rowPointer : g_style.columnPointer;
+  if (!RegisterHandleClass(className)) return;
+  hwnd = CreateWindow(className, "", WS_CHILD, 0, 0, 1, 1, owner->hwnd,
                       reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
   if (hwnd) SetWindowLongPtr(hwnd, GWL_USERDATA, reinterpret_cast<std::intptr_t>(this));
 }
@@ -122,6 +129,8 @@ void SizeHandle::OnButtonDown(int x, int y) {
 }
 
 void SizeHandle::OnMove(int x, int y) {
+  if (pointer >= 0)
+    if (HCURSOR shape = CursorShapeTable::Shape(pointer)) SetCursor(shape);
   if (!dragging) return;
   const POINT pt = ToParent(x, y);
   owner->DragMove(pt.x, pt.y);

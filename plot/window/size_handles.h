@@ -18,6 +18,20 @@ class PlotWindow;
 constexpr int kHandleColumn = 0;  // between columns: the name column's edge
 constexpr int kHandleRow = 1;     // between rows: the digital rows' border
 
+// How a program's handles appear to the window system: the window class
+// of each kind and the pointer shape (plot/window/pointer_shapes.h, -1
+// none of its own) that the mouse takes over it. The viewer keeps the
+// default: one class and the class's pointer.
+struct SizeHandleStyle {
+  const char* rowClass = "KstvPlotSizeHandle";
+  const char* columnClass = "KstvPlotSizeHandle";
+  int rowPointer = -1;
+  int columnPointer = -1;
+};
+// The style of the handles made from now on.
+void SetSizeHandleStyle(const SizeHandleStyle& style);
+const SizeHandleStyle& GetSizeHandleStyle();
+
 class SizeHandle {
  public:
   // A hidden handle of kind kHandleColumn or kHandleRow painted with brush
@@ -35,7 +49,8 @@ class SizeHandle {
   void Collapse();
   void Restore();
 
-  // The mouse on the handle (the handle's own coordinates).
+  // The mouse on the handle (the handle's own coordinates); every move
+  // shows the style's pointer of the handle's kind.
   void OnButtonDown(int x, int y);
   void OnMove(int x, int y);
   void OnButtonUp(int x, int y);
@@ -48,6 +63,7 @@ class SizeHandle {
   int kind;
   HBRUSH brush;
   int dragging = 0;
+  int pointer = -1;  // the style's shape over this handle
   RECT place{};
   bool shown = false;
 

@@ -11,7 +11,6 @@
 #include <vector>
 #include <strings.h>
 
-#include "common/ipcclient.h"
 #include "common/msgbox.h"
 #include "platform/window/window.h"
 #include "plot/model/display_options.h"

@@ -8,26 +8,43 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "parts/app/parts_frame.h"
+#include "parts/fit/numeric.h"
+#include "parts/kinds/diode.h"
+#include "parts/model/spec.h"
 #include "parts/view/data_marks.h"
 #include "parts/view/parts_plot_host.h"
 #include "parts/view/plot_window.h"
 #include "platform/desktop/desktop.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_print.h"
+#include "platform/testing/on_display.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/mdi.h"
 #include "platform/window/window.h"
 #include "plot/model/display_options.h"
+#include "plot/model/label_tool_state.h"
+#include "plot/window/plot_mouse_state.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/canvas.h"
+#include "plot/window/plot_redraw.h"
+#include "plot/window/plot_scroll_bars.h"
 #include "plot/render/trace_drawing.h"
 #include "plot/tests/test_host.h"
 #include "plot/window/cursor_readout.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/pointer_shapes.h"
+#include "plot/window/size_handles.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_settings.h"
+#include "winlayer/wl_status.h"
 
 namespace {
 namespace plot_window_test {
+
+namespace od = kstv::on_display;
 
 class PartsPlotWindows : public ::testing::Test {
  protected:
@@ -146,6 +163,152 @@ TEST_F(PartsPlotWindows, TheDefaultPlotIsOneEmptyPlotOnATimeAxisFromZeroToTen) {
   EXPECT_EQ(plot.xAxis->userMax, 10);
   EXPECT_EQ(plot.yAxes[0]->traceCount, 0);
   EXPECT_EQ(plot.window, static_cast<PlotWindow*>(static_cast<ptPlotWindow*>(plot.window)));
+}
+
+TEST_F(PartsPlotWindows, SizeBarsAreTheirOrientationsClassesAndAPressWithoutAMoveEndsTheDrag) {
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  auto* window = static_cast<ptPlotWindow*>(windows_.records(0)->plots[0]->window);
+  PlotScrollBars* bars = window->scrollObjects[0];
+  ASSERT_NE(bars, nullptr);
+  char cls[16] = {};
+  GetClassName(bars->rowHandle->hwnd, cls, sizeof cls);
+  EXPECT_STREQ(cls, "SizeRectH");
+  EXPECT_EQ(bars->rowHandle->pointer, kPointerSizeH);
+  GetClassName(bars->nameHandle->hwnd, cls, sizeof cls);
+  EXPECT_STREQ(cls, "SizeRectV");
+  EXPECT_EQ(bars->nameHandle->pointer, kPointerSizeV);
+  // A press and release without a move: a start and an end at one point.
+  SizeHandle& row = *bars->rowHandle;
+  row.Place(40, 30, 20, 4, true);
+  row.OnButtonDown(2, 1);
+  EXPECT_EQ(row.dragging, 1);
+  row.OnButtonUp(2, 1);
+  EXPECT_EQ(row.dragging, 0);
+}
+
+TEST_F(PartsPlotWindows, ARightClickCancelsAnArmedViewInAndItsPrompt) {
+  std::string status = "unset";
+  wlStatusLine::setSink([&status](const char* text) { status = text ? text : ""; });
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  const HWND child = Child(0);
+  PlotWindowData* w = windows_.records(0);
+  ShowWindow(child, SW_SHOW);
+  RECT client{};
+  GetClientRect(child, &client);
+  ASSERT_GT(client.right, 100);
+  const PlotAxis& x = *w->plots[0]->xAxis;
+  const double min = x.userMin, max = x.userMax;
+  // View In armed as its command leaves it: tool word and prompt.
+  g_labelTool.toolCode = kToolViewIn;
+  host_.StatusLineSetText("Click at the desired center of zoom in operation.");
+  ASSERT_EQ(status, "Click at the desired center of zoom in operation.");
+  const LPARAM at = static_cast<LPARAM>((client.bottom / 2) << 16 | (client.right / 2));
+  SendMessage(child, WM_RBUTTONDOWN, MK_RBUTTON, at);
+  SendMessage(child, WM_RBUTTONUP, 0, at);
+  EXPECT_EQ(g_labelTool.toolCode, kToolNone);
+  EXPECT_EQ(status, "");
+  // The next left click zooms nothing.
+  SendMessage(child, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(child, WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(x.userMin, min);
+  EXPECT_EQ(x.userMax, max);
+  wlStatusLine::setSink({});
+}
+
+// A diode's Forward Current with three entered points, one past the x
+// axis's manual range: the marks change pixels inside the two boxes the
+// mark's rule puts around the mapped points, and nowhere else.
+TEST_F(PartsPlotWindows, EnteredPointsAreMarkedAndAPointOffTheAxesIsSkipped) {
+  diode part("D1");
+  specCurve& curve = part.specs->curves[0];
+  ASSERT_STREQ(curve.title, "Forward Current");
+  curve.x = {0.6, 0.8, 5.0};
+  curve.y = {1e-3, 1e-1, 1e-2};
+  curve.pointCount = 3;
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  ASSERT_GT(part.getTraceData("Forward Current"), 0);
+  windows_.rescaleAndRepaint();
+  const HWND child = Child(0);
+  auto* window = static_cast<ptPlotWindow*>(windows_.records(0)->plots[0]->window);
+  const od::Capture before = od::CaptureWindow(child);
+  ASSERT_EQ(window->BeginDraw(0, nullptr, nullptr), 1);
+  drawSpecMarks(&part);
+  window->EndDraw(0);
+  const od::Capture after = od::CaptureWindow(child);
+  EXPECT_EQ(specMarkCount(), 3);
+
+  // Where the client area lies in the captured window.
+  RECT whole{};
+  GetWindowRect(child, &whole);
+  POINT origin{0, 0};
+  ClientToScreen(child, &origin);
+  const PlotWindowData& w = *windows_.records(0);
+  const Plot& plot = *w.plots[0];
+  const int f = w.device->charHeight / 2 - 1;
+  std::vector<RECT> boxes;  // capture coordinates
+  for (int i = 0; i < 3; ++i) {
+    int dx = 0, dy = 0;
+    if (!mapPointToDevice(curve.x[i], curve.y[i], *plot.xAxis, *plot.yAxes[0], &dx, &dy)) continue;
+    const int cx = origin.x - whole.left + w.device->originX + dx;
+    const int cy = origin.y - whole.top + w.device->originY + w.device->height - dy - 1;
+    boxes.push_back(RECT{cx - f, cy - f, cx + f, cy + f});
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  int inside[2] = {0, 0}, outside = 0;
+  ASSERT_EQ(before.pixels.size(), after.pixels.size());
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x) {
+      const std::size_t k = static_cast<std::size_t>(y) * after.width + x;
+      if (before.pixels[k] == after.pixels[k]) continue;
+      bool in = false;
+      for (int b = 0; b < 2; ++b)
+        if (x >= boxes[b].left && x <= boxes[b].right && y >= boxes[b].top && y <= boxes[b].bottom) {
+          ++inside[b];
+          in = true;
+        }
+      if (!in) ++outside;
+    }
+  EXPECT_GT(inside[0], 0);
+  EXPECT_GT(inside[1], 0);
+  EXPECT_EQ(outside, 0);
+
+  // Another curve's window, or a caption naming no curve of the part, gets
+  // none of these points, whichever window is active.
+  ASSERT_EQ(window->BeginDraw(0, nullptr, nullptr), 1);
+  drawSpecMarks(&part, "Junction Capacitance");
+  EXPECT_EQ(specMarkCount(), 0);
+  drawSpecMarks(&part, "No Such Curve");
+  EXPECT_EQ(specMarkCount(), 0);
+  drawSpecMarks(&part, "Forward Current");
+  EXPECT_EQ(specMarkCount(), 3);
+  window->EndDraw(0);
+}
+
+TEST_F(PartsPlotWindows, PrintingTwiceLeavesTheScreenCanvasAndItsColours) {
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  auto* window = static_cast<ptPlotWindow*>(windows_.records(0)->plots[0]->window);
+  PlotWindowData& w = *windows_.records(0);
+  PlotCanvas* screen = window->canvas;
+  ASSERT_EQ(screen, window->screenCanvas);
+  const int colours = w.device->colorCount;
+  const double ppi = w.device->xPixelsPerInch;
+  for (int pass = 0; pass < 2; ++pass) {
+    DEVMODE dm{};
+    GetDefaultPrinterDevMode(&dm);
+    HDC printer = CreateDC(nullptr, KSTV_PRINTER_NAME, nullptr, &dm);
+    ASSERT_NE(printer, nullptr);
+    PlotPrintInfo info{printer, &dm};
+    ASSERT_EQ(window->BeginDraw(1, &info, nullptr), 1) << pass;
+    EXPECT_NE(window->canvas, screen);
+    PlotRedrawAll();
+    window->EndDraw(1);
+    DeleteDC(printer);
+    EXPECT_EQ(window->canvas, screen) << pass;
+    EXPECT_EQ(window->screenCanvas, screen) << pass;
+    EXPECT_EQ(window->printCanvas, nullptr) << pass;
+    EXPECT_EQ(w.device->colorCount, colours) << pass;
+    EXPECT_EQ(w.device->xPixelsPerInch, ppi) << pass;
+  }
 }
 
 TEST_F(PartsPlotWindows, WithoutAFrameNoWindowIsMadeAndNothingIsLeftCurrent) {
