@@ -31,5 +31,6 @@ CursorReadoutLook partsCursorReadoutLook() {
   look.caption = caption;
   look.windowClass = kReadoutClass;
   look.toolWindow = false;
+  look.windowSizes = true;
   return look;
 }

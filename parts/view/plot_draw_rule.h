@@ -4,7 +4,8 @@
 // options offer (Normal, Match Axis, Sequential Per Axis), with no colour
 // of a trace's own, no scheme by data file and no symbols merely because
 // colours repeat; and the cursor read-out window "Varad Cursor" of class
-// "PWcurs" with an ordinary caption.
+// "PWcurs" with an ordinary caption, sized and kept on the screen by its
+// window rectangle.
 #pragma once
 
 #include "plot/model/plot_host.h"

@@ -29,6 +29,10 @@ struct CursorReadoutLook {
   const char* caption = "Zovad Cursor";
   const char* windowClass = "KstvCursorReadout";
   bool toolWindow = true;
+  // Whether the 200 x 50 of a read-out without lines and the screen's top
+  // edge it is kept below are those of its window rectangle, caption
+  // included (the model editor's), or of its client area (the viewer's).
+  bool windowSizes = false;
 };
 
 // The pane of simulation messages along the bottom of a plot window, made

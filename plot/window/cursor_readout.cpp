@@ -112,6 +112,7 @@ CursorReadoutWindow* CursorReadoutWindow::Create(HWND parent, CDisplayOptions* o
                                                  const CursorReadoutLook& look) {
   auto* self = new CursorReadoutWindow;
   self->options_ = options;
+  self->windowSizes_ = look.windowSizes;
   self->font_ = PlotFont::Create(PlotFont::kSystem, nullptr, nullptr, nullptr);
   self->charWidth = self->font_->charWidth;
   self->lineHeight = self->font_->charHeight;
@@ -278,11 +279,21 @@ void CursorReadoutWindow::Layout() {
     sum += e->height + blockGap;
     width = std::max(width, e->width);
   }
-  const int height = width == 0 ? kEmptyClientHeight : sum - blockGap;
-  if (width == 0) width = kEmptyClientWidth;
-  const int top = std::max(0, static_cast<int>(rect.bottom) - height);
+  int height = sum - blockGap;
+  // What the window's rectangle has beyond its client area, where the
+  // program sizes the read-out by its rectangle.
+  const int outerWidth = windowSizes_ ? frameLeft + frameRight : 0;
+  const int outerHeight = windowSizes_ ? frameTop + frameBottom : 0;
+  if (width == 0) {
+    width = kEmptyClientWidth - outerWidth;
+    height = kEmptyClientHeight - outerHeight;
+  }
+  // The highest the client area goes: the screen's top edge, or its
+  // caption's height below it.
+  const int highest = windowSizes_ ? frameTop : 0;
+  const int top = std::max(highest, static_cast<int>(rect.bottom) - height);
   const int left = rect.right - width;
-  if (left == rect.left && top == rect.top && top != 0) return;
+  if (left == rect.left && top == rect.top && top != highest) return;
   rect = {left, top, left + width, top + height};
   if (!hwnd) return;
   MoveWindow(hwnd, left - frameLeft, top - frameTop, width + frameLeft + frameRight, height + frameTop + frameBottom,

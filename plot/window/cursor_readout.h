@@ -107,6 +107,7 @@ class CursorReadoutWindow {
 
   CDisplayOptions* options_ = nullptr;
   PlotFont* font_ = nullptr;
+  bool windowSizes_ = false;  // CursorReadoutLook::windowSizes
 };
 
 // The read-out of the process, null while no window has its cursors on.

@@ -194,15 +194,20 @@ class PartsCursorReadout : public ::testing::Test {
 };
 
 TEST_F(PartsCursorReadout, OpensAsTheEditorsWindowOf200By50AtItsCorner) {
+  // The window rectangle is 200 x 50 before any line: its client area
+  // is 200 x 31 below the caption of 19 (windows here have no borders).
   struct Case {
     int keyRight, keyBottom;
-    RECT client;
+    RECT window;
   } cases[] = {
       // No stored corner: the main window's bottom-right corner.
       {0, 0, {500, 400, 700, 450}},
       // A stored corner past the 1024 x 768 screen is pulled back to it.
       {5000, 9000, {824, 718, 1024, 768}},
       {900, 600, {700, 550, 900, 600}},
+      // A corner 30 from the top would put the window's top at -20: it
+      // stays at the screen's top, its caption on the screen.
+      {900, 30, {700, 0, 900, 50}},
   };
   for (const Case& c : cases) {
     delete readout;  // it stores its own corner as it goes
@@ -211,11 +216,16 @@ TEST_F(PartsCursorReadout, OpensAsTheEditorsWindowOf200By50AtItsCorner) {
     env.options->cursorBottom.m_value = c.keyBottom;
     Make();
     ASSERT_NE(readout->hwnd, nullptr);
-    const RECT r = Client();
-    EXPECT_EQ(r.left, c.client.left) << c.keyRight;
-    EXPECT_EQ(r.top, c.client.top) << c.keyRight;
-    EXPECT_EQ(r.right, c.client.right) << c.keyRight;
-    EXPECT_EQ(r.bottom, c.client.bottom) << c.keyRight;
+    RECT r{};
+    GetWindowRect(readout->hwnd, &r);
+    EXPECT_EQ(r.left, c.window.left) << c.keyBottom;
+    EXPECT_EQ(r.top, c.window.top) << c.keyBottom;
+    EXPECT_EQ(r.right, c.window.right) << c.keyBottom;
+    EXPECT_EQ(r.bottom, c.window.bottom) << c.keyBottom;
+    const RECT client = Client();
+    EXPECT_EQ(client.top, c.window.top + 19) << c.keyBottom;
+    EXPECT_EQ(client.bottom - client.top, 31) << c.keyBottom;
+    EXPECT_EQ(client.right - client.left, 200) << c.keyBottom;
   }
   char text[32] = {};
   GetWindowText(readout->hwnd, text, sizeof text);
