@@ -338,10 +338,11 @@ int CopyPartDialog::OnButton(int id) {
 int CopyPartDialog::OnControl(int id, int code, LPARAM lParam) {
   if (id == kIdList) {
     if (code == LBN_SELCHANGE) {
-      char line[512] = "";
+      // The list holds the source's names in order: the line is read from
+      // them, as a library's name may be longer than any fixed buffer.
       const LRESULT at = GetListCurSel(kIdList);
-      if (at >= 0 && GetListText(kIdList, line, static_cast<int>(at)) >= 0) {
-        std::string name = line;
+      if (at >= 0 && at < static_cast<LRESULT>(m_sourceNames.size())) {
+        std::string name = m_sourceNames[static_cast<std::size_t>(at)];
         const std::size_t blank = name.find(' ');
         if (blank != std::string::npos) name.resize(blank);
         m_typing = true;  // the name put in is no typing of the user's

@@ -229,6 +229,23 @@ TEST_F(DialogLines, CopyPartShownTakesTheSecondOk) {
   CopyPartDialog choose(library.get(), nullptr);
   EXPECT_EQ(choose.DoModal(nullptr), kCopySelectLibrary);
   EXPECT_EQ(seen, (std::vector<std::string>{"no library"}));
+
+  // A library line may name a part of hundreds of characters: choosing it
+  // puts the whole name in both fields.
+  const std::string longName(700, 'L');
+  auto wide = Library(dir, "wide.lib", (".model " + longName + " D(IS=1e-14)\n").c_str());
+  td::QueueDialogScript([&](HWND dlg) {
+    Choose(dlg, 401, 0);
+    char field[1024] = "";
+    GetWindowText(GetDlgItem(dlg, 301), field, sizeof field);
+    seen.assign(1, field);
+    GetWindowText(GetDlgItem(dlg, 302), field, sizeof field);
+    seen.emplace_back(field);
+    Press(dlg, IDCANCEL);
+  });
+  CopyPartDialog pick(library.get(), wide.get());
+  EXPECT_EQ(pick.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::string>{longName, longName}));
 }
 
 TEST_F(DialogLines, GetPartShownRefusesAKindTheProgramCannotEdit) {
