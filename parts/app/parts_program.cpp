@@ -51,7 +51,7 @@ ptProgram::~ptProgram() {
 
 void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   // Options > Symbol Creation Setup, over the main window.
-  if (menu) menu->setHandler(kSymbolSetupCommand, [](ptCommandCall&) { runSymbolSetup(nullptr); });
+  if (menu) menu->setHandler(kCmdSymbolOptions, [](ptCommandCall&) { runSymbolSetup(nullptr); });
   m_frame = frame;
   m_toolbar = toolbar;
   m_menu = menu;

@@ -42,7 +42,7 @@ int saveAsDialog::OnCommand(int id, WPARAM) {
     return 1;
   }
   if (id != IDOK) return -1;
-  char field[kNameRoom + 2] = "";
+  char field[kNameRoom + 1] = "";
   GetItemText(kNameEdit, field, sizeof field);
   const char* start = field;
   while (*start == ' ' || *start == '\t') ++start;

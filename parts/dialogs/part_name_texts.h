@@ -2,7 +2,9 @@
 // (part_name_dialogs.kres); their texts load through partsText.
 #pragma once
 
-constexpr unsigned kTextBlankPartName = 12490;
+// The new part dialog refuses a blank name in the same words: its text
+// (part_dialogs.kres) serves both.
+constexpr unsigned kTextBlankPartName = 12470;
 constexpr unsigned kTextBadUserSymbolLibrary = 12491;
 constexpr unsigned kTextCannotCreateSymbolLibrary = 12492;  // %s the path
 constexpr unsigned kTextSymbolLibraryCreatedLater = 12493;  // %s the path

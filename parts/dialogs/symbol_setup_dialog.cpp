@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/appenv.h"
 #include "common/dlgbase.h"
@@ -141,7 +142,7 @@ void symbolSetupDialog::browse(int editId) {
   const bool user = editId == kUserEdit;
   std::string pattern = "*";
   if (user) {
-    char field[kLibraryNameRoom + 2] = "";
+    char field[kLibraryNameRoom + 1] = "";
     GetItemText(kUserEdit, field, sizeof field);
     const char* start = field;
     while (*start == ' ' || *start == '\t') ++start;
@@ -157,9 +158,11 @@ void symbolSetupDialog::browse(int editId) {
   if (directory.empty() || (directory.back() != '/' && directory.back() != '\\')) directory += '/';
   std::snprintf(state.initialDirectory, sizeof state.initialDirectory, "%s", directory.c_str());
 
-  const std::initializer_list<int> held =
-      user ? std::initializer_list<int>{kUserBrowse, kShortOk, IDOK, kShortCancel, IDCANCEL}
-           : std::initializer_list<int>{kShortOk, IDOK, kShortCancel, IDCANCEL, kShortHelp, kLongHelp};
+  // A vector: an initializer list chosen by a condition would point at
+  // items already gone.
+  const std::vector<int> held =
+      user ? std::vector<int>{kUserBrowse, kShortOk, IDOK, kShortCancel, IDCANCEL}
+           : std::vector<int>{kShortOk, IDOK, kShortCancel, IDCANCEL, kShortHelp, kLongHelp};
   for (int id : held) DisableItem(id);
   CFileSelectDialog chooser(nullptr, &state, partsText(kTextSetupSymbolLibrary).c_str(), 0, 1);
   chooser.m_helpId = kBrowseHelpContext;
@@ -189,7 +192,7 @@ bool symbolSetupDialog::accept() {
   }
   // Every field is checked before any key changes.
   const bool sameAsModel = IsItemChecked(kSameAsModelRadio) != 0;
-  char field[kLibraryNameRoom + 2] = "";
+  char field[kLibraryNameRoom + 1] = "";
   std::string userPath;
   if (!sameAsModel) {
     GetItemText(kUserEdit, field, sizeof field);

@@ -32,9 +32,7 @@ class symbolSetupDialog : public CCmdDialog {
   bool accept();
 };
 
-// The menu command of Options > Symbol Creation Setup.
-constexpr unsigned kSymbolSetupCommand = 3074;
-
-// Options > Symbol Creation Setup: the dialog run over owner. Answers its
-// result (1 OK, 2 Cancel; 0 while a command file plays, when it is not run).
+// Options > Symbol Creation Setup (kCmdSymbolOptions): the dialog run over
+// owner. Answers its result (1 OK, 2 Cancel; 0 while a command file plays,
+// when it is not run).
 int runSymbolSetup(HWND owner);

@@ -125,18 +125,23 @@ class PartDialogs : public ::testing::Test {
 
 TEST_F(PartDialogs, SaveAsTakesTheNameWithoutLeadingBlanksInUpperCase) {
   struct Case {
-    const char* typed;
-    const char* name;
+    std::string typed;
+    std::string name;
   };
   // Leading blanks and tabs go, trailing ones stay; letters turn upper case.
-  const Case cases[] = {{"  abc", "ABC"}, {"\tq2n2222 ", "Q2N2222 "}, {"Mixed1", "MIXED1"}};
+  // A field past its room is read as its first 128 characters: the two
+  // blanks, then 126 letters.
+  const Case cases[] = {{"  abc", "ABC"},
+                        {"\tq2n2222 ", "Q2N2222 "},
+                        {"Mixed1", "MIXED1"},
+                        {"  " + std::string(140, 'b'), std::string(126, 'B')}};
   for (const Case& c : cases) {
     saveAsDialog dialog;
     dialog.setName("OLD");
     std::string shownName;
     td::QueueDialogScript([&](HWND dlg) {
       shownName = text(dlg, saveAsDialog::kNameEdit);
-      SetDlgItemText(dlg, saveAsDialog::kNameEdit, c.typed);
+      SetDlgItemText(dlg, saveAsDialog::kNameEdit, c.typed.c_str());
       click(dlg, IDOK);
     });
     EXPECT_EQ(dialog.DoModal(nullptr), IDOK) << c.typed;
@@ -286,7 +291,7 @@ TEST_F(PartDialogs, OptionsSymbolCreationSetupRunsTheSetup) {
     caption = title;
     click(dlg, 106);
   });
-  menu.dispatchCommand(kSymbolSetupCommand);
+  menu.dispatchCommand(kCmdSymbolOptions);
   EXPECT_EQ(caption, "Symbol Creation Setup");
   program.attach(nullptr, nullptr, nullptr);
 }
@@ -382,25 +387,36 @@ TEST_F(PartDialogs, AlwaysCreateOffGreysTheChoicesAndOnRefillsTheNames) {
 }
 
 TEST_F(PartDialogs, BrowsePutsTheChosenLibraryIntoItsFieldAndRecordsNothing) {
-  startLog();
+  struct Case {
+    std::vector<int> before;  // clicked before the Browse button
+    int browse, edit;
+    std::vector<int> back;  // enabled again after the chooser
+    int cancel;
+  };
+  // The user's library in the short form; the base library in the long
+  // one, whose OK, Cancel and Help come back.
+  const Case cases[] = {{{203}, 101, 301, {105, 106, 101}, 106}, {{104, 205}, 102, 302, {1, 2, 103}, 2}};
   const std::string chosen = dir.win("work/picked.slb");
   dir.write("work/picked.slb", "");
-  td::CommonDialogAnswer answer;
-  answer.files = {chosen};
-  td::QueueCommonDialogAnswer(answer);
-  std::string field;
-  bool okBack = false;
-  td::QueueDialogScript([&](HWND dlg) {
-    click(dlg, 203);
-    click(dlg, 101);
-    field = text(dlg, 301);
-    okBack = enabled(dlg, 105) && enabled(dlg, 101);
-    click(dlg, 106);
-  });
-  EXPECT_EQ(runSymbolSetup(nullptr), IDCANCEL);
-  EXPECT_EQ(field, chosen);
-  EXPECT_TRUE(okBack);
-  EXPECT_EQ(recorded(), std::vector<std::string>{});
+  for (const Case& c : cases) {
+    startLog();
+    td::CommonDialogAnswer answer;
+    answer.files = {chosen};
+    td::QueueCommonDialogAnswer(answer);
+    std::string field;
+    bool okBack = true;
+    td::QueueDialogScript([&](HWND dlg) {
+      for (int id : c.before) click(dlg, id);
+      click(dlg, c.browse);
+      field = text(dlg, c.edit);
+      for (int id : c.back) okBack = okBack && enabled(dlg, id);
+      click(dlg, c.cancel);
+    });
+    EXPECT_EQ(runSymbolSetup(nullptr), IDCANCEL) << c.browse;
+    EXPECT_EQ(field, chosen) << c.browse;
+    EXPECT_TRUE(okBack) << c.browse;
+    EXPECT_EQ(recorded(), std::vector<std::string>{}) << c.browse;
+  }
 }
 
 TEST_F(PartDialogs, UncheckingAlwaysCreateChangesOnlyThatKey) {
@@ -506,6 +522,25 @@ TEST_F(PartDialogs, ABaseLibraryMustExistAndCannotBeReadHere) {
                   "\" cannot be read: this program has no symbol library reader."),
             1);
   EXPECT_EQ(keysState(), "10 10 (none)0 01 " + base + "1");
+}
+
+TEST_F(PartDialogs, ALibraryFieldIsReadAsItsFirst260Characters) {
+  // A base library whose whole path is 260 characters long, typed with more
+  // behind it: the field's first 260 characters name it, so OK takes it.
+  const std::string folder = dir.win("work") + "\\";
+  ASSERT_LT(folder.size(), 200u);
+  const std::string name(260 - folder.size(), 'b');
+  dir.write("work/" + name, "*version 8.0 0\n");
+  const std::string base = folder + name;
+  ASSERT_EQ(base.size(), 260u);
+  td::QueueDialogScript([&](HWND dlg) {
+    click(dlg, 104);
+    click(dlg, 205);
+    SetDlgItemText(dlg, 302, (base + "xyz").c_str());
+    click(dlg, IDOK);
+  });
+  EXPECT_EQ(runSymbolSetup(nullptr), IDOK);
+  EXPECT_STREQ(partsSymbolSettings().baseSymLibPath.m_value, base.c_str());
 }
 
 TEST_F(PartDialogs, SymbolSetupIsNeitherShownNorReadWhileAFilePlays) {
