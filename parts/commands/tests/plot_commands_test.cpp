@@ -149,6 +149,7 @@ TEST_F(PlotCommands, TraceSelectFindsTheNameOrItsVoltageAndRefusesBadLines) {
     bool fromFile;
     int selected;         // on plot 0, axis 0; -1 none
     const char* message;  // a box's text, "" none
+    short link = 0;       // the traces' marker: non-zero for another program's
   };
   const Case cases[] = {
       {"Plot 1\nY_Axis 1\nic", {"IB", "IC"}, true, 1, ""},
@@ -164,6 +165,8 @@ TEST_F(PlotCommands, TraceSelectFindsTheNameOrItsVoltageAndRefusesBadLines) {
       // part, and a miss says nothing.
       {"Plot 1\nY_Axis 1\nie", {"IC"}, false, -1, ""},
       {"Plot 1\nY_Axis 1\nic", {"IC"}, false, -1, ""},
+      // ... but a trace it added, whatever its marker's value, does.
+      {"Plot 1\nY_Axis 1\nic", {"IB", "IC"}, false, 1, "", 2},
       {"Search\nic", {"IB", "IC"}, true, 1, ""},
   };
   for (const Case& c : cases) {
@@ -175,6 +178,7 @@ TEST_F(PlotCommands, TraceSelectFindsTheNameOrItsVoltageAndRefusesBadLines) {
     PlotWindowData& w = *fresh.records(0);
     g_plotCurrent.windowData = &w;
     for (const char* label : c.labels) AddTrace(*w.plots[0]->yAxes[0], label);
+    for (int k = 0; k < w.plots[0]->yAxes[0]->traceCount; ++k) w.plots[0]->yAxes[0]->traces[k]->linkFlag = c.link;
     AddPlot(w);  // two plots: "Plot 3" names none
     g_plotCurrent.windowData = &w;
     Play(c.text, c.fromFile, [&] { commands.traceSelect(0); });
@@ -266,6 +270,31 @@ TEST_F(PlotCommands, ViewPanRecordsTheWordThatPlaysItAndArmsTheTool) {
   }
   EXPECT_EQ(pan, 1287u);
   EXPECT_EQ(toolbar, 3073u);
+}
+
+// Every view command leaves its line, so that a recorded session goes back
+// (Previous) and redraws as often on replay; Redraw, the dispatcher's,
+// paints the active window again instead of saying it is not available.
+TEST_F(PlotCommands, ViewFitPreviousAndRedrawAreLoggedAndRedrawPaintsTheWindow) {
+  kstv::testing::TestDir dir;
+  const std::string path = dir.host("log.cmd");
+  auto* log = new TextOutFile(path.c_str(), "t");
+  g_playback.commandLog = log;
+  Open("Q1 - Forward", {"IF"});
+  MenuHost host;
+  ptMenu menu(host);
+  commands.registerWith(menu);
+  for (UINT command : {1281u, 1285u, 1286u}) menu.dispatchCommand(command);
+  partsPlotCommands::unregisterFrom(menu);
+  g_playback.commandLog = nullptr;
+  log->Finish();
+  delete log;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("View Fit\nView Previous\nView Redraw\n"), std::string::npos) << text.str();
+  EXPECT_EQ(windows.repaints(), 1);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
 // While a command file plays, a view command whose next line is no point
