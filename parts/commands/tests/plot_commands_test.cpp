@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parts/app/pt_menu.h"
@@ -295,6 +296,31 @@ TEST_F(PlotCommands, ViewFitPreviousAndRedrawAreLoggedAndRedrawPaintsTheWindow) 
   EXPECT_NE(text.str().find("View Fit\nView Previous\nView Redraw\n"), std::string::npos) << text.str();
   EXPECT_EQ(windows.repaints(), 1);
   EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+// The axis settings and the window arrangement are dialogs this program
+// does not have yet: each command says so, by its command words, and
+// leaves the window as it was.
+TEST_F(PlotCommands, TheAxisSettingsAndArrangeCommandsSayTheyAreNotAvailable) {
+  PlotWindowData& w = Open("Q1 - Forward", {"IF"});
+  MenuHost host;
+  ptMenu menu(host);
+  commands.registerWith(menu);
+  const std::pair<UINT, const char*> cases[] = {
+      {1025, "The command \"Plot X_axis_settings\" is not available in this program."},
+      {1026, "The command \"Plot Y_axis_settings\" is not available in this program."},
+      {1794, "The command \"Window Arrange\" is not available in this program."},
+  };
+  for (const auto& [command, message] : cases) {
+    td::ClearMessageBoxLog();
+    menu.dispatchCommand(command);
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u) << command;
+    EXPECT_NE(td::MessageBoxLog()[0].find(message), std::string::npos) << td::MessageBoxLog()[0];
+    EXPECT_EQ(w.plotCount, 1);
+    EXPECT_EQ(w.plots[0]->yAxes[0]->traceCount, 1);
+    EXPECT_EQ(g_labelTool.toolCode, kToolNone);
+  }
+  partsPlotCommands::unregisterFrom(menu);
 }
 
 // While a command file plays, a view command whose next line is no point
