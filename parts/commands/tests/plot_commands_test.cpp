@@ -138,6 +138,23 @@ class PlotCommands : public ::testing::Test {
     return false;
   }
 
+  // The command log's text while body runs.
+  template <typename Body>
+  std::string Logged(Body body) {
+    kstv::testing::TestDir dir;
+    const std::string path = dir.host("log.cmd");
+    auto* log = new TextOutFile(path.c_str(), "t");
+    g_playback.commandLog = log;
+    body();
+    g_playback.commandLog = nullptr;
+    log->Finish();
+    delete log;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   LetteredWindows windows;
   FakeFrame frame;
   partsPlotCommands commands{frame};
@@ -240,23 +257,14 @@ TEST_F(PlotCommands, WindowLettersSelectAWindowAndAnUnknownCodeKeepsTheFirst) {
 }
 
 TEST_F(PlotCommands, ViewPanRecordsTheWordThatPlaysItAndArmsTheTool) {
-  kstv::testing::TestDir dir;
-  const std::string path = dir.host("log.cmd");
-  auto* log = new TextOutFile(path.c_str(), "t");
-  g_playback.commandLog = log;
   Open("Q1 - Forward", {"IF"});
-  HCURSOR cursor = nullptr;
-  commands.view(7, cursor);
-  EXPECT_EQ(g_labelTool.toolCode, kToolPan);
-  commands.view(2, cursor);
-  EXPECT_EQ(g_labelTool.toolCode, kToolViewIn);
-  g_playback.commandLog = nullptr;
-  log->Finish();
-  delete log;
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string logged = text.str();
+  const std::string logged = Logged([&] {
+    HCURSOR cursor = nullptr;
+    commands.view(7, cursor);
+    EXPECT_EQ(g_labelTool.toolCode, kToolPan);
+    commands.view(2, cursor);
+    EXPECT_EQ(g_labelTool.toolCode, kToolViewIn);
+  });
   EXPECT_NE(logged.find("View Pan_new_center\nView In\n"), std::string::npos) << logged;
   EXPECT_EQ(logged.find("View Pan\n"), std::string::npos) << logged;
   // The word plays Pan again.
@@ -277,23 +285,15 @@ TEST_F(PlotCommands, ViewPanRecordsTheWordThatPlaysItAndArmsTheTool) {
 // (Previous) and redraws as often on replay; Redraw, the dispatcher's,
 // paints the active window again instead of saying it is not available.
 TEST_F(PlotCommands, ViewFitPreviousAndRedrawAreLoggedAndRedrawPaintsTheWindow) {
-  kstv::testing::TestDir dir;
-  const std::string path = dir.host("log.cmd");
-  auto* log = new TextOutFile(path.c_str(), "t");
-  g_playback.commandLog = log;
   Open("Q1 - Forward", {"IF"});
   MenuHost host;
   ptMenu menu(host);
   commands.registerWith(menu);
-  for (UINT command : {1281u, 1285u, 1286u}) menu.dispatchCommand(command);
+  const std::string logged = Logged([&] {
+    for (UINT command : {1281u, 1285u, 1286u}) menu.dispatchCommand(command);
+  });
   partsPlotCommands::unregisterFrom(menu);
-  g_playback.commandLog = nullptr;
-  log->Finish();
-  delete log;
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("View Fit\nView Previous\nView Redraw\n"), std::string::npos) << text.str();
+  EXPECT_NE(logged.find("View Fit\nView Previous\nView Redraw\n"), std::string::npos) << logged;
   EXPECT_EQ(windows.repaints(), 1);
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
