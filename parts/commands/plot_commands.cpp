@@ -261,8 +261,10 @@ void partsPlotCommands::traceSelect(int addToSelection) {
     return;
   }
   PlotWindowData* w = CurrentPlotData();
+  // No plot window: nothing to select in, and nothing to say.
+  if (!w) return;
   int number = 0;
-  if (!*first || !numberAfterWord(first, &number) || !w || number < 1 || number > w->plotCount ||
+  if (!*first || !numberAfterWord(first, &number) || number < 1 || number > w->plotCount ||
       !w->plots[number - 1]) {
     report(kTextInvalidPlot, first, owner);
     return;

@@ -237,6 +237,15 @@ TEST_F(PlotCommands, SearchGoesOnToTheOtherWindowsAndMakesTheFindCurrent) {
   Play("search\nvce", true, [&] { commands.traceSelect(0); });
   EXPECT_EQ(g_plotCurrent.windowData, windows.records(0));
   EXPECT_TRUE(BoxSays("Trace 'vce' not found"));
+  // Without any plot window both forms return without a word.
+  td::ClearMessageBoxLog();
+  plotRecordWindows none;
+  useTracePlotWindows(&none);
+  g_plotCurrent.windowData = nullptr;
+  Play("search\nhfe", true, [&] { commands.traceSelect(0); });
+  Play("Plot 1\nY_Axis 1\nhfe", true, [&] { commands.traceSelect(0); });
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  useTracePlotWindows(&windows);
 }
 
 TEST_F(PlotCommands, WindowLettersSelectAWindowAndAnUnknownCodeKeepsTheFirst) {
