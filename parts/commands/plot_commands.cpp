@@ -40,7 +40,8 @@ constexpr UINT kTextInvalidPlot = 12590;
 constexpr UINT kTextInvalidAxis = 12591;
 constexpr UINT kTextTraceNotFound = 12592;
 constexpr UINT kTextInvalidWindow = 12593;
-constexpr UINT kTextNoTracePointer = 12594;
+// The add-trace dialog's text (dialogs/part_dialogs.kres), said here too.
+constexpr UINT kTextNoTracePointer = 12479;
 
 constexpr char kCaption[] = "Varad";
 // The trace lines are read in 255 characters, the window line in 133.
