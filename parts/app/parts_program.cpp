@@ -11,8 +11,10 @@
 #include "parts/app/parts_startup.h"
 #include "parts/dialogs/comparator_dialog.h"
 #include "parts/dialogs/symbol_setup_dialog.h"
+#include "parts/model/spec.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
+#include "plot/model/plot_host.h"
 #include "plot/window/plot_window_list.h"
 #include "platform/window/window.h"
 #include "winlayer/wl_status.h"
@@ -46,6 +48,7 @@ ptProgram::~ptProgram() {
   if (m_frame) {
     closeAllPlotWindows();
     useTracePlotWindows(nullptr);
+    SetPlotHost(nullptr);
   }
 }
 
@@ -131,9 +134,15 @@ void ptProgram::closePartWindow() {
 // window is the active child.
 void ptProgram::enablePlotMenus() { refreshMenu(); }
 void ptProgram::disablePlotMenus() { refreshMenu(); }
-// The plot windows come with their own code: none is open here, so none
-// is titled again.
-void ptProgram::retitlePlotWindows() {}
+// After a rename each plot window's caption takes the part's new name
+// before the spec title it shows.
+void ptProgram::retitlePlotWindows() {
+  const device* part = m_manager.currentDevice();
+  for (int i = 0; i < m_plotWindows.windowCount(); ++i) {
+    const std::string specTitle = traceTitleOfCaption(m_plotWindows.caption(i));
+    m_plotWindows.setCaption(i, plotWindowCaption(part, specTitle.c_str()).c_str());
+  }
+}
 int ptProgram::toolbarShown() { return m_toolbar && m_toolbar->isVisible() ? 1 : 0; }
 void ptProgram::updatePlotMenus(ptMenu& menu) { m_plotCommands.updatePlotMenus(menu); }
 int ptProgram::partWindowActive() { return m_partWindow && m_partWindow->active() ? 1 : 0; }

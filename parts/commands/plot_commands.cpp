@@ -40,19 +40,18 @@ constexpr UINT kTextInvalidPlot = 12590;
 constexpr UINT kTextInvalidAxis = 12591;
 constexpr UINT kTextTraceNotFound = 12592;
 constexpr UINT kTextInvalidWindow = 12593;
-constexpr UINT kTextNoTracePointer = 12594;
+// The add-trace dialog's text (dialogs/part_dialogs.kres), said here too.
+constexpr UINT kTextNoTracePointer = 12479;
 
 constexpr char kCaption[] = "Varad";
 // The trace lines are read in 255 characters, the window line in 133.
 constexpr int kTraceLineRoom = 256;
 constexpr int kWindowLineRoom = 134;
-// A trace another program added; the model editor's own traces have 0.
-constexpr int kLinkReceived = 1;
 // "digital" on the y-axis line names the digital area, which is no y axis.
 constexpr int kDigitalAxis = 3;
 
-constexpr UINT kHandled[] = {kCmdEditCut, kCmdTraceAdd, kCmdTraceSelect, 1281, 1282, 1283, 1284, 1285,
-                             kCmdViewPan, kCmdWindowClose, kCmdWindowSelectPlot};
+constexpr UINT kHandled[] = {kCmdEditCut, kCmdTraceAdd,   kCmdTraceSelect, 1281, 1282, 1283, 1284, 1285,
+                             kCmdViewRedraw, kCmdViewPan, kCmdWindowClose, kCmdWindowSelectPlot};
 
 
 std::string text(UINT id) {
@@ -127,7 +126,7 @@ int matchTrace(int plotIndex, int axis, const char* name, int add, int quiet) {
   for (int pass = 0; pass < 2; ++pass) {
     for (int k = 0; k < a.traceCount; ++k) {
       const PlotTrace* t = a.traces[k];
-      if (!t || (quiet && t->linkFlag != kLinkReceived) || !nameMatches(*t, wanted)) continue;
+      if (!t || (quiet && t->linkFlag == 0) || !nameMatches(*t, wanted)) continue;
       TraceSelectCommand(add ? kTraceShiftSelect : kTraceSelect, 2, 0, 0, plotIndex, axis, k);
       return 1;
     }
@@ -184,6 +183,12 @@ void partsPlotCommands::registerWith(ptMenu& menu) {
   menu.setHandler(kCmdTraceSelect, [this](ptCommandCall&) { traceSelect(0); });
   for (UINT command : {1281u, 1282u, 1283u, 1284u, 1285u, 1287u})
     menu.setHandler(command, [this](ptCommandCall& call) { view(call.command & 0xFFu, call.restoreCursor); });
+  // View Redraw: the active plot window painted again (its paint lays out
+  // and draws every plot).
+  menu.setHandler(kCmdViewRedraw, [](ptCommandCall&) {
+    tracePlotWindows& windows = tracePlotWindowsInUse();
+    if (windows.windowCount() > 0 && currentPlot(windows.records(0))) windows.rescaleAndRepaint();
+  });
   menu.setHandler(kCmdWindowClose, [this](ptCommandCall&) { windowClose(); });
   menu.setHandler(kCmdWindowSelectPlot, [this](ptCommandCall&) { selectPlotWindow(); });
 }
@@ -257,8 +262,10 @@ void partsPlotCommands::traceSelect(int addToSelection) {
     return;
   }
   PlotWindowData* w = CurrentPlotData();
+  // No plot window: nothing to select in, and nothing to say.
+  if (!w) return;
   int number = 0;
-  if (!*first || !numberAfterWord(first, &number) || !w || number < 1 || number > w->plotCount ||
+  if (!*first || !numberAfterWord(first, &number) || number < 1 || number > w->plotCount ||
       !w->plots[number - 1]) {
     report(kTextInvalidPlot, first, owner);
     return;
@@ -312,11 +319,13 @@ void partsPlotCommands::traceDelete() {
   std::string title;
   specTrace* trace = activeTrace(&part, &title);
   if (!part || tracePlotWindowsInUse().windowCount() == 0) return;
+  Plot* p = currentPlot(CurrentPlotData());
   if (!trace) {
-    MsgBoxWarningOwnedId(kTextNoTracePointer, m_frame.mainWindow());
+    // Over the plot window the cut was meant for.
+    HWND owner = p && p->window && p->window->hwnd ? p->window->hwnd : m_frame.mainWindow();
+    MsgBoxWarningOwnedId(kTextNoTracePointer, owner);
     return;
   }
-  Plot* p = currentPlot(CurrentPlotData());
   PlotAxis* axis = p && p->yAxisCount > 0 ? p->yAxes[0] : nullptr;
   if (!axis) return;
   const int count = trace->valueCount < kTraceFamilyCapacity ? trace->valueCount : kTraceFamilyCapacity;

@@ -45,8 +45,8 @@ class partsPlotCommands {
  public:
   explicit partsPlotCommands(partsPlotFrame& frame) : m_frame(frame) {}
 
-  // The handlers of 513 (Edit Cut), 769, 770, 1281 to 1285, 1287, 1793 and
-  // 1799 registered with the dispatcher, and taken away again.
+  // The handlers of 513 (Edit Cut), 769, 770, 1281 to 1287, 1793 and 1799
+  // registered with the dispatcher, and taken away again.
   void registerWith(ptMenu& menu);
   static void unregisterFrom(ptMenu& menu);
 

@@ -191,6 +191,15 @@ PlotWindowData* ptPlotWindows::records(int index) {
   return window ? window->windowData : nullptr;
 }
 
+int ptPlotWindows::letter(int index) {
+  const ptPlotWindow* window = plotWindowAt(index);
+  return window && window->letter > 0 ? window->letter : 0;
+}
+
+void ptPlotWindows::setCaption(int index, const char* caption) {
+  if (ptPlotWindow* window = plotWindowAt(index)) window->SetTitle(caption, 0);
+}
+
 void ptPlotWindows::activate(int index) {
   ptPlotWindow* window = plotWindowAt(index);
   if (!window) return;

@@ -75,6 +75,11 @@ class ptPlotWindows : public tracePlotWindows {
   int windowCount() const override;
   std::string caption(int index) const override;
   PlotWindowData* records(int index) override;
+  // The window's own letter, which it keeps while Window Close leaves it
+  // without plots.
+  int letter(int index) override;
+  // Window index titled caption (shown behind its letter prefix).
+  void setCaption(int index, const char* caption);
   void activate(int index) override;
   // The data-point marks of the current window (parts/view/data_marks.h).
   void showDataPoints(int n, const double* x, const double* y) override;

@@ -4,12 +4,14 @@
 // the toolbar's first states, and the option table of the start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/settings.h"
 #include "parts/app/parts_frame.h"
+#include "parts/app/parts_program.h"
 #include "parts/app/parts_startup.h"
 #include "parts/app/parts_toolbar.h"
 #include "parts/app/pt_menu.h"
@@ -21,6 +23,8 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
+#include "plot/model/display_options.h"
+#include "plot/window/plot_window_list.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_settings.h"
 #include "winlayer/wl_status.h"
@@ -220,6 +224,35 @@ TEST_F(PartsFrame, TheClientLiesBetweenToolbarAndStatusLineAndOnlyOpenStartsEnab
         << command;
   frame.setStatusLine(nullptr);
   frame.setToolbar(nullptr);
+}
+
+// A rename titles every plot window again: the part's name (NONAME while
+// none is in hand), " - " and the spec title the window had, behind the
+// window's letter.
+TEST_F(PartsFrame, TheProgramRetitlesItsPlotWindowsWithThePartsName) {
+  Load("");
+  CDisplayOptions options;
+  ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
+  {
+    ptProgram program(ini_, options, "");
+    program.attach(&frame, nullptr, nullptr);
+    ASSERT_EQ(program.showPlotWindow("D1 - Forward Current"), 1);
+    ASSERT_EQ(program.showPlotWindow("D1 - Junction Capacitance"), 1);
+    program.retitlePlotWindows();
+    tracePlotWindows& windows = tracePlotWindowsInUse();
+    ASSERT_EQ(windows.windowCount(), 2);
+    EXPECT_EQ(windows.caption(0), "NONAME - Junction Capacitance");
+    EXPECT_EQ(windows.caption(1), "NONAME - Forward Current");
+    std::vector<std::string> shown;
+    for (HWND child = GetWindow(frame.m_mdiClient, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char text[128] = {};
+      GetWindowText(child, text, sizeof text);
+      shown.push_back(text);
+    }
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "(A) NONAME - Forward Current"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "(B) NONAME - Junction Capacitance"), shown.end());
+  }
+  g_plotWindowCounters = PlotWindowCounters{};
 }
 
 // The close box asks the program's close checks (the part in hand) first:

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parts/app/pt_menu.h"
@@ -137,6 +138,23 @@ class PlotCommands : public ::testing::Test {
     return false;
   }
 
+  // The command log's text while body runs.
+  template <typename Body>
+  std::string Logged(Body body) {
+    kstv::testing::TestDir dir;
+    const std::string path = dir.host("log.cmd");
+    auto* log = new TextOutFile(path.c_str(), "t");
+    g_playback.commandLog = log;
+    body();
+    g_playback.commandLog = nullptr;
+    log->Finish();
+    delete log;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   LetteredWindows windows;
   FakeFrame frame;
   partsPlotCommands commands{frame};
@@ -149,6 +167,7 @@ TEST_F(PlotCommands, TraceSelectFindsTheNameOrItsVoltageAndRefusesBadLines) {
     bool fromFile;
     int selected;         // on plot 0, axis 0; -1 none
     const char* message;  // a box's text, "" none
+    short link = 0;       // the traces' marker: non-zero for another program's
   };
   const Case cases[] = {
       {"Plot 1\nY_Axis 1\nic", {"IB", "IC"}, true, 1, ""},
@@ -164,6 +183,8 @@ TEST_F(PlotCommands, TraceSelectFindsTheNameOrItsVoltageAndRefusesBadLines) {
       // part, and a miss says nothing.
       {"Plot 1\nY_Axis 1\nie", {"IC"}, false, -1, ""},
       {"Plot 1\nY_Axis 1\nic", {"IC"}, false, -1, ""},
+      // ... but a trace it added, whatever its marker's value, does.
+      {"Plot 1\nY_Axis 1\nic", {"IB", "IC"}, false, 1, "", 2},
       {"Search\nic", {"IB", "IC"}, true, 1, ""},
   };
   for (const Case& c : cases) {
@@ -175,6 +196,7 @@ TEST_F(PlotCommands, TraceSelectFindsTheNameOrItsVoltageAndRefusesBadLines) {
     PlotWindowData& w = *fresh.records(0);
     g_plotCurrent.windowData = &w;
     for (const char* label : c.labels) AddTrace(*w.plots[0]->yAxes[0], label);
+    for (int k = 0; k < w.plots[0]->yAxes[0]->traceCount; ++k) w.plots[0]->yAxes[0]->traces[k]->linkFlag = c.link;
     AddPlot(w);  // two plots: "Plot 3" names none
     g_plotCurrent.windowData = &w;
     Play(c.text, c.fromFile, [&] { commands.traceSelect(0); });
@@ -215,6 +237,15 @@ TEST_F(PlotCommands, SearchGoesOnToTheOtherWindowsAndMakesTheFindCurrent) {
   Play("search\nvce", true, [&] { commands.traceSelect(0); });
   EXPECT_EQ(g_plotCurrent.windowData, windows.records(0));
   EXPECT_TRUE(BoxSays("Trace 'vce' not found"));
+  // Without any plot window both forms return without a word.
+  td::ClearMessageBoxLog();
+  plotRecordWindows none;
+  useTracePlotWindows(&none);
+  g_plotCurrent.windowData = nullptr;
+  Play("search\nhfe", true, [&] { commands.traceSelect(0); });
+  Play("Plot 1\nY_Axis 1\nhfe", true, [&] { commands.traceSelect(0); });
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  useTracePlotWindows(&windows);
 }
 
 TEST_F(PlotCommands, WindowLettersSelectAWindowAndAnUnknownCodeKeepsTheFirst) {
@@ -235,23 +266,14 @@ TEST_F(PlotCommands, WindowLettersSelectAWindowAndAnUnknownCodeKeepsTheFirst) {
 }
 
 TEST_F(PlotCommands, ViewPanRecordsTheWordThatPlaysItAndArmsTheTool) {
-  kstv::testing::TestDir dir;
-  const std::string path = dir.host("log.cmd");
-  auto* log = new TextOutFile(path.c_str(), "t");
-  g_playback.commandLog = log;
   Open("Q1 - Forward", {"IF"});
-  HCURSOR cursor = nullptr;
-  commands.view(7, cursor);
-  EXPECT_EQ(g_labelTool.toolCode, kToolPan);
-  commands.view(2, cursor);
-  EXPECT_EQ(g_labelTool.toolCode, kToolViewIn);
-  g_playback.commandLog = nullptr;
-  log->Finish();
-  delete log;
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string logged = text.str();
+  const std::string logged = Logged([&] {
+    HCURSOR cursor = nullptr;
+    commands.view(7, cursor);
+    EXPECT_EQ(g_labelTool.toolCode, kToolPan);
+    commands.view(2, cursor);
+    EXPECT_EQ(g_labelTool.toolCode, kToolViewIn);
+  });
   EXPECT_NE(logged.find("View Pan_new_center\nView In\n"), std::string::npos) << logged;
   EXPECT_EQ(logged.find("View Pan\n"), std::string::npos) << logged;
   // The word plays Pan again.
@@ -266,6 +288,48 @@ TEST_F(PlotCommands, ViewPanRecordsTheWordThatPlaysItAndArmsTheTool) {
   }
   EXPECT_EQ(pan, 1287u);
   EXPECT_EQ(toolbar, 3073u);
+}
+
+// Every view command leaves its line, so that a recorded session goes back
+// (Previous) and redraws as often on replay; Redraw, the dispatcher's,
+// paints the active window again instead of saying it is not available.
+TEST_F(PlotCommands, ViewFitPreviousAndRedrawAreLoggedAndRedrawPaintsTheWindow) {
+  Open("Q1 - Forward", {"IF"});
+  MenuHost host;
+  ptMenu menu(host);
+  commands.registerWith(menu);
+  const std::string logged = Logged([&] {
+    for (UINT command : {1281u, 1285u, 1286u}) menu.dispatchCommand(command);
+  });
+  partsPlotCommands::unregisterFrom(menu);
+  EXPECT_NE(logged.find("View Fit\nView Previous\nView Redraw\n"), std::string::npos) << logged;
+  EXPECT_EQ(windows.repaints(), 1);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+// The axis settings and the window arrangement are dialogs this program
+// does not have yet: each command says so, by its command words, and
+// leaves the window as it was.
+TEST_F(PlotCommands, TheAxisSettingsAndArrangeCommandsSayTheyAreNotAvailable) {
+  PlotWindowData& w = Open("Q1 - Forward", {"IF"});
+  MenuHost host;
+  ptMenu menu(host);
+  commands.registerWith(menu);
+  const std::pair<UINT, const char*> cases[] = {
+      {1025, "The command \"Plot X_axis_settings\" is not available in this program."},
+      {1026, "The command \"Plot Y_axis_settings\" is not available in this program."},
+      {1794, "The command \"Window Arrange\" is not available in this program."},
+  };
+  for (const auto& [command, message] : cases) {
+    td::ClearMessageBoxLog();
+    menu.dispatchCommand(command);
+    ASSERT_EQ(td::MessageBoxLog().size(), 1u) << command;
+    EXPECT_NE(td::MessageBoxLog()[0].find(message), std::string::npos) << td::MessageBoxLog()[0];
+    EXPECT_EQ(w.plotCount, 1);
+    EXPECT_EQ(w.plots[0]->yAxes[0]->traceCount, 1);
+    EXPECT_EQ(g_labelTool.toolCode, kToolNone);
+  }
+  partsPlotCommands::unregisterFrom(menu);
 }
 
 // While a command file plays, a view command whose next line is no point

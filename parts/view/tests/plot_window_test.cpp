@@ -14,6 +14,8 @@
 #include "parts/fit/numeric.h"
 #include "parts/kinds/diode.h"
 #include "parts/model/spec.h"
+#include "parts/commands/plot_commands.h"
+#include "parts/commands/tests/support/plot_command_doubles.h"
 #include "parts/view/data_marks.h"
 #include "parts/view/parts_plot_host.h"
 #include "parts/view/plot_window.h"
@@ -24,6 +26,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/mdi.h"
 #include "platform/window/window.h"
+#include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
 #include "plot/model/label_tool_state.h"
 #include "plot/window/plot_mouse_state.h"
@@ -125,6 +128,36 @@ TEST_F(PartsPlotWindows, SecondWindowLettersBothTitlesAndTheLastOneLeftDropsItsP
   EXPECT_EQ(Text(first), "D1 - Forward Current");
   // The one left is current again, with its records.
   EXPECT_EQ(g_plotCurrent.windowData, windows_.records(0));
+}
+
+// Window Close over the front window empties it and leaves it open: it
+// still paints, answers to its letter and closes without its plots.
+TEST_F(PartsPlotWindows, AWindowThatWindowCloseEmptiedPaintsAnswersToItsLetterAndCloses) {
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  ASSERT_EQ(openPlotWindow("D1 - Junction Capacitance"), 1);
+  const HWND emptied = Child(0);
+  plotcommandtest::FrameDouble frame;
+  partsPlotCommands commands(frame);
+  commands.windowClose();
+  ASSERT_EQ(windows_.windowCount(), 2);
+  EXPECT_EQ(windows_.records(0)->plotCount, 0);
+  EXPECT_EQ(Text(emptied), "(B) D1 - Junction Capacitance");
+  InvalidateRect(emptied, nullptr, TRUE);
+  UpdateWindow(emptied);
+  auto select = [&](const char* letters) {
+    CIpcTextSource source(letters);
+    g_playback.active = &source;
+    commands.selectPlotWindow();
+    g_playback.active = nullptr;
+  };
+  select("a");
+  EXPECT_EQ(windows_.caption(0), "D1 - Forward Current");
+  select("b");
+  EXPECT_EQ(Child(0), emptied);
+  Close(emptied);
+  ASSERT_EQ(windows_.windowCount(), 1);
+  EXPECT_FALSE(IsWindow(emptied));
+  EXPECT_EQ(Text(Child(0)), "D1 - Forward Current");
 }
 
 TEST_F(PartsPlotWindows, ACaptionInAnyCaseBringsItsWindowUpInsteadOfANewOne) {
