@@ -29,6 +29,7 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
     options.userPath = keys.userSymLibPath.m_value;
     return options;
   };
+  m_manager.m_chooseOpamp = [this](opampOptions* options) { m_partCommands.chooseOpamp(options); };
 }
 
 ptProgram::~ptProgram() {

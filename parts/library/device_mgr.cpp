@@ -20,6 +20,7 @@
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
 #include "common/tempfile.h"
+#include "parts/kinds/opamp.h"
 #include "parts/library/device_kinds.h"
 #include "parts/model/device.h"
 #include "parts/model/model_text.h"
@@ -305,7 +306,15 @@ int deviceMgr::loadDev(const char* name, int kind, int polarity, int announce) {
                              " in Varad, please update corresponding MODEL attribute in Tornvik";
     m_windows.showMessage(text.c_str());
   }
-  std::unique_ptr<device> part(build(stored.c_str(), polarity));
+  std::unique_ptr<device> part;
+  if (kind == kKindOpamp) {
+    opampOptions options;
+    if (m_chooseOpamp)
+      m_chooseOpamp(&options);
+    part = std::make_unique<opamp>(stored.c_str(), options.technology, options.inputType, options.compensation);
+  } else {
+    part.reset(build(stored.c_str(), polarity));
+  }
   if (!part)
     return -1;
   part->setKind(kind, polarity, 0);
@@ -634,7 +643,7 @@ int deviceMgr::partExists(const char* name) {
     return 0;
   const std::string question = "Part " + std::string(name) + " already exists in library " +
                                std::string(m_library->fullPath()) + ".  Abort operation?";
-  return askQuestion(kCaption, question.c_str()) == kAnswerYes ? -1 : 0;
+  return askQuestion("Warning", question.c_str()) == kAnswerYes ? -1 : 0;
 }
 
 int deviceMgr::requireLibrary(const char* path) {

@@ -93,6 +93,15 @@ struct partSymbolOptions {
   std::string userPath = "(none)";
 };
 
+// The input stage and compensation of a new operational amplifier: technology
+// 0 bipolar or 1 JFET; inputType 2 NPN, 3 PNP, 4 NJF, 5 PJF; compensation 6
+// internal, 7 external.
+struct opampOptions {
+  int technology = 0;
+  int inputType = 2;
+  int compensation = 6;
+};
+
 // How often, and how long apart, the symbol library is tried while the
 // schematic editor may still hold it.
 constexpr int kSymbolOpenTries = 20;
@@ -182,8 +191,9 @@ class deviceMgr {
 
   // A new part of the kind (1 to 10) and polarity after the question
   // about the part in hand; a name that does not begin with a letter gets
-  // the kind's letter, said in a message when announce is set. 0, or -1
-  // when the step stopped.
+  // the kind's letter, said in a message when announce is set. A new
+  // amplifier is built with the choices of m_chooseOpamp. 0, or -1 when the
+  // step stopped.
   int loadDev(const char* name, int kind, int polarity, int announce);
   // A part read from a part file (at most kImportTextLimit characters):
   // 0, or -1 with the message that says why.
@@ -215,6 +225,9 @@ class deviceMgr {
   // The symbol settings as they are now; the defaults until the program
   // gives its own.
   std::function<partSymbolOptions()> m_symbolOptions = [] { return partSymbolOptions{}; };
+  // Asked before a new amplifier is built: the program's option dialog
+  // fills the choices (and logs them); unset, the defaults are built.
+  std::function<void(opampOptions*)> m_chooseOpamp;
   // Waits between the tries to open the symbol library (milliseconds).
   std::function<void(int)> m_sleep;
 
