@@ -389,7 +389,12 @@ void partsPartCommands::copyPart() {
       break;
     }
   }
-  if (!source) return;
+  // Accepted without any library to copy from: nothing is copied, and the
+  // log ends the command as cancelled so that its lines stay in step.
+  if (!source) {
+    logAnswer(MSGBOX_CANCEL);
+    return;
+  }
 
   const std::string sourcePath(source->fullPath());
   CommandLogPrintf("%s\n%s\n%s\n", newName.c_str(), sourcePath.c_str(), sourceName.c_str());

@@ -378,6 +378,16 @@ TEST_F(PartCommandsTest, CopyFromAnotherLibraryThroughTheDialog) {
   EXPECT_EQ(windows.log.back(), "title:D9");
   EXPECT_EQ(mgr.currentDevice()->name, "D9");
   EXPECT_EQ(mgr.m_externalRequest, 0);
+
+  // Accepted with no library open at all (its second OK takes any names):
+  // nothing to copy from, logged as cancelled.
+  mgr.closePart();
+  mgr.setLibrary(nullptr);
+  dialogs.copyAnswers = {MSGBOX_OK};
+  StartLog();
+  Dispatch(kCmdPartCopy);
+  EXPECT_EQ(StopLog(), "Part Copy_Part\nCancel\n");
+  EXPECT_FALSE(mgr.hasDevice());
 }
 
 // Extract Parameter runs the part's extraction (or says there is no part);
