@@ -30,6 +30,7 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
     return options;
   };
   m_manager.m_chooseOpamp = [this](opampOptions* options) { m_partCommands.chooseOpamp(options); };
+  m_manager.m_chooseComparator = [this](int* input, int* output) { m_partCommands.chooseComparator(input, output); };
 }
 
 ptProgram::~ptProgram() {

@@ -17,6 +17,7 @@
 #include "common/pathname.h"
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/dialogs/comparator_dialog.h"
 #include "parts/dialogs/part_dialogs.h"
 #include "parts/dialogs/part_name_dialog.h"
 #include "parts/ibis/ibis_command.h"
@@ -458,4 +459,8 @@ void partsPartCommands::chooseOpamp(opampOptions* options) {
   options->inputType = dialog.inputType();
   options->compensation = dialog.compensation();
   logAnswer(MSGBOX_OK);
+}
+
+void partsPartCommands::chooseComparator(int* input, int* output) {
+  askComparatorStages(input, output, m_frame.mainWindow());
 }

@@ -89,6 +89,9 @@ class partsPartCommands {
   // A new amplifier's input stage and compensation chosen in the Opamp Type
   // Selection dialog, which logs its choice; the answer word follows.
   void chooseOpamp(opampOptions* options);
+  // A new comparator's stages chosen in the Voltage Comparator Selection
+  // dialog (which logs them and its answer word).
+  void chooseComparator(int* input, int* output);
 
  private:
   partsFileFrame& m_frame;

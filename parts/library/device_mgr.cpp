@@ -21,6 +21,7 @@
 #include "common/msgbox.h"
 #include "common/tempfile.h"
 #include "parts/kinds/opamp.h"
+#include "parts/kinds/vcomp.h"
 #include "parts/library/device_kinds.h"
 #include "parts/model/device.h"
 #include "parts/model/model_text.h"
@@ -312,6 +313,12 @@ int deviceMgr::loadDev(const char* name, int kind, int polarity, int announce) {
     if (m_chooseOpamp)
       m_chooseOpamp(&options);
     part = std::make_unique<opamp>(stored.c_str(), options.technology, options.inputType, options.compensation);
+  } else if (kind == kKindComparator) {
+    int input = kVcompNpnInput;
+    int output = kVcompOutputToSupply;
+    if (m_chooseComparator)
+      m_chooseComparator(&input, &output);
+    part = std::make_unique<vcomp>(stored.c_str(), input, output);
   } else {
     part.reset(build(stored.c_str(), polarity));
   }

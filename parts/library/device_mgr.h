@@ -192,8 +192,8 @@ class deviceMgr {
   // A new part of the kind (1 to 10) and polarity after the question
   // about the part in hand; a name that does not begin with a letter gets
   // the kind's letter, said in a message when announce is set. A new
-  // amplifier is built with the choices of m_chooseOpamp. 0, or -1 when the
-  // step stopped.
+  // amplifier or comparator is built with the choices of m_chooseOpamp or
+  // m_chooseComparator. 0, or -1 when the step stopped.
   int loadDev(const char* name, int kind, int polarity, int announce);
   // A part read from a part file (at most kImportTextLimit characters):
   // 0, or -1 with the message that says why.
@@ -228,6 +228,9 @@ class deviceMgr {
   // Asked before a new amplifier is built: the program's option dialog
   // fills the choices (and logs them); unset, the defaults are built.
   std::function<void(opampOptions*)> m_chooseOpamp;
+  // The same for a new voltage comparator's input stage (0 NPN, 1 PNP)
+  // and output connection (2 to the negative supply, 3 a ground pin).
+  std::function<void(int* input, int* output)> m_chooseComparator;
   // Waits between the tries to open the symbol library (milliseconds).
   std::function<void(int)> m_sleep;
 

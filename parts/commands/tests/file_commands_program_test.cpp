@@ -116,8 +116,8 @@ TEST_F(FileCommandsProgram, ACommandFileCopiesTheLibraryAndItsLogPlaysAgain) {
 
 // The program hands the Extract menu's commands to their handlers (a
 // command without one would say it is not available) and asks for a new
-// amplifier's options in their dialog.
-TEST_F(FileCommandsProgram, TheProgramRunsTheExtractCommandsAndAsksForAnAmplifiersOptions) {
+// amplifier's and a new comparator's options in their dialogs.
+TEST_F(FileCommandsProgram, TheProgramRunsTheExtractCommandsAndAsksForAMacromodelsOptions) {
   const std::string log = dir.win("log.cmd");
   dir.write("x.cmd", "Extract Option\nOK\nExtract Parameter\n");
   ClearMessageBoxLog();
@@ -130,6 +130,7 @@ TEST_F(FileCommandsProgram, TheProgramRunsTheExtractCommandsAndAsksForAnAmplifie
   EXPECT_EQ(text.substr(text.find('\n') + 1), "Extract Option\nOK\nExtract Parameter\n");
   EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
   EXPECT_TRUE(program.manager().m_chooseOpamp);
+  EXPECT_TRUE(program.manager().m_chooseComparator);
 }
 
 // Before the program ends a modified library is offered for saving, under

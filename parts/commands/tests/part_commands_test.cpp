@@ -25,6 +25,7 @@
 #include "parts/commands/tests/support/test_frame.h"
 #include "parts/dialogs/part_dialogs.h"
 #include "parts/kinds/opamp.h"
+#include "parts/kinds/vcomp.h"
 #include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
 #include "parts/library/tests/support/recording_windows.h"
@@ -439,6 +440,33 @@ TEST_F(PartCommandsTest, ANewAmplifierTakesTheChoicesOfItsOptionDialog) {
     EXPECT_EQ(part->technology, c.technology) << c.line;
     EXPECT_EQ(part->inputType, c.input) << c.line;
     EXPECT_EQ(part->compensation, c.compensation) << c.line;
+    EXPECT_EQ(part->deviceCode, c.code) << c.line;
+    EXPECT_NE(mgr.currentDevice()->writeModel(nullptr).find(c.device), std::string::npos) << c.line;
+    mgr.currentDevice()->setModified(0);
+  }
+}
+
+// A new comparator likewise takes its stages from its dialog ("NPN,GND":
+// input 0, output to the negative supply 2, code 12; "PNP,FLT": 1, a
+// ground pin 3, code 22).
+TEST_F(PartCommandsTest, ANewComparatorTakesTheStagesOfItsOptionDialog) {
+  usePartsDialogs(nullptr);
+  mgr.m_chooseComparator = [this](int* input, int* output) { parts.chooseComparator(input, output); };
+  const struct {
+    const char* line;
+    int input, output, code;
+    const char* device;
+  } cases[] = {{"NPN,GND", 0, 2, 12, "*DEVICE=C1,VCOMP,NPN,GND"}, {"PNP,FLT", 1, 3, 22, "*DEVICE=C1,VCOMP,PNP,FLT"}};
+  windows.answer = kAnswerNo;
+  for (const auto& c : cases) {
+    const std::string lines = std::string("Part New_Part\nC1 VCOMP\nOK\n") + c.line + "\nOK\n";
+    StartLog();
+    Play(lines);
+    EXPECT_EQ(StopLog(), lines) << c.line;
+    const auto* part = dynamic_cast<const vcomp*>(mgr.currentDevice());
+    ASSERT_NE(part, nullptr) << c.line;
+    EXPECT_EQ(part->inputType, c.input) << c.line;
+    EXPECT_EQ(part->outputType, c.output) << c.line;
     EXPECT_EQ(part->deviceCode, c.code) << c.line;
     EXPECT_NE(mgr.currentDevice()->writeModel(nullptr).find(c.device), std::string::npos) << c.line;
     mgr.currentDevice()->setModified(0);
