@@ -202,6 +202,18 @@ TEST_F(PartCommandsTest, CreatePartTakesTheLastNameLineAndShowsTheDialogWithoutQ
   EXPECT_EQ(mgr.m_externalRequest, 1);
   for (const std::string& line : windows.log) EXPECT_EQ(line.rfind("ask3:", 0), std::string::npos) << line;
   EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
+
+  // An amplifier chosen for the request gets its options from the user too:
+  // the request's following lines are not read as the dialog's.
+  int asked = 0;
+  mgr.m_chooseOpamp = [&asked](opampOptions*) { asked += g_playback.active ? 100 : 1; };
+  dialogs.newChoice = {"A2", 7, 1};
+  mgr.currentDevice()->setModified(0);
+  Play("Part CreatePart\nA2\nOK\nFile OpenLib\n" + lib + "\nOK\n");
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(mgr.hasDevice());
+  EXPECT_EQ(mgr.currentDevice()->kind, 7);
+  EXPECT_EQ(mgr.m_externalRequest, 1);
 }
 
 TEST_F(PartCommandsTest, GetLoadsALibraryPartAndOffersANewPartForAMissingName) {
