@@ -26,7 +26,6 @@ namespace {
 
 ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::string simulatorHelp)
     : m_display(display), m_simulatorHelp(std::move(simulatorHelp)), m_manager(*this, iniFile) {
-  m_manager.m_comparatorStages = [this](int* input, int* output) { askComparatorStages(input, output, frameWindow()); };
   m_manager.m_symbolOptions = [] {
     const partsSymbolKeys& keys = partsSymbolSettings();
     partSymbolOptions options;
@@ -36,6 +35,8 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
     return options;
   };
   useParamEditDialog(&m_paramEditor);
+  m_manager.m_chooseOpamp = [this](opampOptions* options) { m_partCommands.chooseOpamp(options); };
+  m_manager.m_chooseComparator = [this](int* input, int* output) { m_partCommands.chooseComparator(input, output); };
 }
 
 ptProgram::~ptProgram() {

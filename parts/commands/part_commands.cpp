@@ -17,6 +17,7 @@
 #include "common/pathname.h"
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/dialogs/comparator_dialog.h"
 #include "parts/dialogs/part_dialogs.h"
 #include "parts/dialogs/part_name_dialog.h"
 #include "parts/ibis/ibis_command.h"
@@ -156,13 +157,16 @@ int partsPartCommands::run(UINT command) {
     case kCmdPartIbis: ibis(); return 1;
     case kCmdPartCopy: copyPart(); return 1;
     case kCmdPartCreate: createPart(); return 1;
+    case kCmdExtractParameters: extractParameters(); return 1;
+    case kCmdExtractOptions: extractOptions(); return 1;
     default: return 0;
   }
 }
 
 namespace {
 constexpr UINT kPartCommands[] = {kCmdPartNew,    kCmdPartGet,  kCmdPartSave, kCmdPartSaveAs, kCmdPartImport,
-                                  kCmdPartExport, kCmdPartIbis, kCmdPartCopy, kCmdPartCreate};
+                                  kCmdPartExport, kCmdPartIbis, kCmdPartCopy, kCmdPartCreate,
+                                  kCmdExtractParameters, kCmdExtractOptions};
 }  // namespace
 
 void partsPartCommands::registerWith(ptMenu& menu) {
@@ -207,21 +211,19 @@ void partsPartCommands::createPart() {
       name.assign(p, length);
     }
   }
-  // The request names the part; its type is the user's choice, so the
-  // dialog shows even while the request plays.
+  const bool requested = playing();
+  // The request names the part; its type (and an amplifier's options) is
+  // the user's choice, so the dialogs show even while the request plays.
+  PlaybackSuspended suspended;
   partsNewPartChoice choice;
-  int result;
-  {
-    PlaybackSuspended suspended;
-    result = dialogs().newPart(m_frame.mainWindow(), name.c_str(), &choice);
-  }
-  logAnswer(result == MSGBOX_OK ? MSGBOX_OK : MSGBOX_CANCEL);
-  if (result == MSGBOX_OK) {
-    deviceMgr& manager = m_frame.manager();
-    if (playing() || manager.partExists(choice.name.c_str()) == 0) {
-      if (manager.loadDev(choice.name.c_str(), choice.kind, choice.polarity, 1) == 0)
-        manager.m_externalRequest = 1;
-    }
+  const int result = dialogs().newPart(m_frame.mainWindow(), name.c_str(), &choice);
+  deviceMgr& manager = m_frame.manager();
+  // As for New part, the answer word follows the question.
+  if (result != MSGBOX_OK || (!requested && manager.partExists(choice.name.c_str()) != 0)) {
+    logAnswer(MSGBOX_CANCEL);
+  } else {
+    logAnswer(MSGBOX_OK);
+    if (manager.loadDev(choice.name.c_str(), choice.kind, choice.polarity, 1) == 0) manager.m_externalRequest = 1;
   }
   m_frame.refreshMenu();
 }
@@ -388,7 +390,12 @@ void partsPartCommands::copyPart() {
       break;
     }
   }
-  if (!source) return;
+  // Accepted without any library to copy from: nothing is copied, and the
+  // log ends the command as cancelled so that its lines stay in step.
+  if (!source) {
+    logAnswer(MSGBOX_CANCEL);
+    return;
+  }
 
   const std::string sourcePath(source->fullPath());
   CommandLogPrintf("%s\n%s\n%s\n", newName.c_str(), sourcePath.c_str(), sourceName.c_str());
@@ -431,4 +438,29 @@ void partsPartCommands::copyPart() {
   // question about unsaved work stays as it was.
   if (loaded) manager.renamePart(newName.c_str());
   m_frame.refreshMenu();
+}
+
+void partsPartCommands::extractParameters() {
+  m_frame.manager().runExtraction();
+  m_frame.refreshMenu();
+}
+
+void partsPartCommands::extractOptions() {
+  // The dialog's values are not taken over by any extraction.
+  ExtractOptionsDialog dialog;
+  logAnswer(dialog.DoModal(m_frame.mainWindow()) == MSGBOX_OK ? MSGBOX_OK : MSGBOX_CANCEL);
+}
+
+void partsPartCommands::chooseOpamp(opampOptions* options) {
+  OpampTypeDialog dialog;
+  // The choice has no Cancel: a replay that ends otherwise keeps what it read.
+  dialog.DoModal(m_frame.mainWindow());
+  options->technology = dialog.technology();
+  options->inputType = dialog.inputType();
+  options->compensation = dialog.compensation();
+  logAnswer(MSGBOX_OK);
+}
+
+void partsPartCommands::chooseComparator(int* input, int* output) {
+  askComparatorStages(input, output, m_frame.mainWindow());
 }

@@ -2,7 +2,8 @@
 // library, the part saved into it under its own or another name, a part
 // imported from or exported to a part file (".mod"), the IBIS translator, a
 // part copied from the current or another library under a new name, and the
-// part created on request of a command file or another program.
+// part created on request of a command file or another program; and the
+// Extract menu's two commands, the extraction and its options dialog.
 //
 // The dispatcher (parts/app/pt_menu.h) writes the log lines of New, Get,
 // Import, Export, IBIS, Copy and CreatePart; Save and Save As write their
@@ -20,6 +21,7 @@ class modLib;
 class partsFileCommands;
 class partsFileFrame;
 class ptMenu;
+struct opampOptions;
 
 // What the Create New Part dialog answered.
 struct partsNewPartChoice {
@@ -55,8 +57,8 @@ class partsPartCommands {
  public:
   partsPartCommands(partsFileFrame& frame, partsFileCommands& files) : m_frame(frame), m_files(files) {}
 
-  // Runs a Part menu command (2305 to 2312, 2314, not 2313): 1 when command
-  // is one of them, else 0.
+  // Runs a Part menu command (2305 to 2312, 2314, not 2313) or one of the
+  // Extract menu's (2561, 2562): 1 when command is one of them, else 0.
   int run(UINT command);
   // These handlers registered with the dispatcher, and taken away again
   // (before this object ends).
@@ -80,6 +82,16 @@ class partsPartCommands {
   void exportPart(const char* path);
   void ibis();
   void copyPart();
+  // The part's extraction; the extraction options dialog (its answer word
+  // logged).
+  void extractParameters();
+  void extractOptions();
+  // A new amplifier's input stage and compensation chosen in the Opamp Type
+  // Selection dialog, which logs its choice; the answer word follows.
+  void chooseOpamp(opampOptions* options);
+  // A new comparator's stages chosen in the Voltage Comparator Selection
+  // dialog (which logs them and its answer word).
+  void chooseComparator(int* input, int* output);
 
  private:
   partsFileFrame& m_frame;

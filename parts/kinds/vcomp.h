@@ -77,7 +77,6 @@ class vcomp : public device {
   int outputType = kVcompOutputToSupply;
   vcompSupply supply;
 
-  // The input stage and output emitter node, with the device code that
-  // follows from the node (12 on the supply, 22 on its own pin).
+ private:
   void setStages(int input, int output);
 };

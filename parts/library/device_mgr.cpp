@@ -20,6 +20,7 @@
 #include "common/ipcclient.h"
 #include "common/msgbox.h"
 #include "common/tempfile.h"
+#include "parts/kinds/opamp.h"
 #include "parts/kinds/vcomp.h"
 #include "parts/library/device_kinds.h"
 #include "parts/model/device.h"
@@ -306,16 +307,24 @@ int deviceMgr::loadDev(const char* name, int kind, int polarity, int announce) {
                              " in Varad, please update corresponding MODEL attribute in Tornvik";
     m_windows.showMessage(text.c_str());
   }
-  std::unique_ptr<device> part(build(stored.c_str(), polarity));
+  std::unique_ptr<device> part;
+  if (kind == kKindOpamp) {
+    opampOptions options;
+    if (m_chooseOpamp)
+      m_chooseOpamp(&options);
+    part = std::make_unique<opamp>(stored.c_str(), options.technology, options.inputType, options.compensation);
+  } else if (kind == kKindComparator) {
+    int input = kVcompNpnInput;
+    int output = kVcompOutputToSupply;
+    if (m_chooseComparator)
+      m_chooseComparator(&input, &output);
+    part = std::make_unique<vcomp>(stored.c_str(), input, output);
+  } else {
+    part.reset(build(stored.c_str(), polarity));
+  }
   if (!part)
     return -1;
   part->setKind(kind, polarity, 0);
-  if (vcomp* comparator = dynamic_cast<vcomp*>(part.get()); comparator && m_comparatorStages) {
-    int input = comparator->inputType;
-    int output = comparator->outputType;
-    m_comparatorStages(&input, &output);
-    comparator->setStages(input, output);
-  }
   part->setModified(1);
   return showPart(std::move(part), 1, 0) ? 0 : -1;
 }
@@ -641,7 +650,7 @@ int deviceMgr::partExists(const char* name) {
     return 0;
   const std::string question = "Part " + std::string(name) + " already exists in library " +
                                std::string(m_library->fullPath()) + ".  Abort operation?";
-  return askQuestion(kCaption, question.c_str()) == kAnswerYes ? -1 : 0;
+  return askQuestion("Warning", question.c_str()) == kAnswerYes ? -1 : 0;
 }
 
 int deviceMgr::requireLibrary(const char* path) {

@@ -93,6 +93,15 @@ struct partSymbolOptions {
   std::string userPath = "(none)";
 };
 
+// The input stage and compensation of a new operational amplifier: technology
+// 0 bipolar or 1 JFET; inputType 2 NPN, 3 PNP, 4 NJF, 5 PJF; compensation 6
+// internal, 7 external.
+struct opampOptions {
+  int technology = 0;
+  int inputType = 2;
+  int compensation = 6;
+};
+
 // How often, and how long apart, the symbol library is tried while the
 // schematic editor may still hold it.
 constexpr int kSymbolOpenTries = 20;
@@ -182,8 +191,9 @@ class deviceMgr {
 
   // A new part of the kind (1 to 10) and polarity after the question
   // about the part in hand; a name that does not begin with a letter gets
-  // the kind's letter, said in a message when announce is set. 0, or -1
-  // when the step stopped.
+  // the kind's letter, said in a message when announce is set. A new
+  // amplifier or comparator is built with the choices of m_chooseOpamp or
+  // m_chooseComparator. 0, or -1 when the step stopped.
   int loadDev(const char* name, int kind, int polarity, int announce);
   // A part read from a part file (at most kImportTextLimit characters):
   // 0, or -1 with the message that says why.
@@ -215,12 +225,14 @@ class deviceMgr {
   // The symbol settings as they are now; the defaults until the program
   // gives its own.
   std::function<partSymbolOptions()> m_symbolOptions = [] { return partSymbolOptions{}; };
+  // Asked before a new amplifier is built: the program's option dialog
+  // fills the choices (and logs them); unset, the defaults are built.
+  std::function<void(opampOptions*)> m_chooseOpamp;
+  // The same for a new voltage comparator's input stage (0 NPN, 1 PNP)
+  // and output connection (2 to the negative supply, 3 a ground pin).
+  std::function<void(int* input, int* output)> m_chooseComparator;
   // Waits between the tries to open the symbol library (milliseconds).
   std::function<void(int)> m_sleep;
-  // Asks a new voltage comparator's input stage (0 NPN, 1 PNP) and output
-  // connection (2 GND, 3 FLT), given NPN and GND to start from; without a
-  // question (the part tool) a new comparator keeps those.
-  std::function<void(int* input, int* output)> m_comparatorStages;
 
  private:
   // The part in hand dropped (windows too), a modified one after a

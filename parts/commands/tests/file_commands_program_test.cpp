@@ -114,6 +114,25 @@ TEST_F(FileCommandsProgram, ACommandFileCopiesTheLibraryAndItsLogPlaysAgain) {
   EXPECT_TRUE(SameFiles(lib, copy));
 }
 
+// The program hands the Extract menu's commands to their handlers (a
+// command without one would say it is not available) and asks for a new
+// amplifier's and a new comparator's options in their dialogs.
+TEST_F(FileCommandsProgram, TheProgramRunsTheExtractCommandsAndAsksForAMacromodelsOptions) {
+  const std::string log = dir.win("log.cmd");
+  dir.write("x.cmd", "Extract Option\nOK\nExtract Parameter\n");
+  ClearMessageBoxLog();
+  Answer(log);
+  SendMessage(frame, WM_COMMAND, kFileLogCommands, 0);
+  Answer(dir.win("x.cmd"));
+  SendMessage(frame, WM_COMMAND, kFileRunCommands, 0);
+  SendMessage(frame, WM_COMMAND, kFileLogCommands, 0);
+  const std::string text = Read(log);
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "Extract Option\nOK\nExtract Parameter\n");
+  EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
+  EXPECT_TRUE(program.manager().m_chooseOpamp);
+  EXPECT_TRUE(program.manager().m_chooseComparator);
+}
+
 // Before the program ends a modified library is offered for saving, under
 // the title its road gives: Cancel keeps the program running, No ends
 // without saving, Yes saves (the library then reads back with one part

@@ -24,6 +24,8 @@
 #include "parts/commands/tests/support/library_files.h"
 #include "parts/commands/tests/support/test_frame.h"
 #include "parts/dialogs/part_dialogs.h"
+#include "parts/kinds/opamp.h"
+#include "parts/kinds/vcomp.h"
 #include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
 #include "parts/library/tests/support/recording_windows.h"
@@ -174,6 +176,9 @@ TEST_F(PartCommandsTest, NewPartAsksOnlyAboutAnExistingNameAndLogsTheAnswerAfter
     EXPECT_EQ(StopLog(), c.logged) << c.what;
     const bool asked = std::find(windows.log.begin(), windows.log.end(), exists) != windows.log.end();
     EXPECT_EQ(asked, c.question != 0) << c.what;
+    if (asked) {
+      EXPECT_EQ(windows.lastCaption, "Warning") << c.what;
+    }
     ASSERT_EQ(mgr.hasDevice() != 0, c.made) << c.what;
     if (c.made) {
       EXPECT_EQ(mgr.currentDevice()->name, c.name) << c.what;
@@ -197,6 +202,18 @@ TEST_F(PartCommandsTest, CreatePartTakesTheLastNameLineAndShowsTheDialogWithoutQ
   EXPECT_EQ(mgr.m_externalRequest, 1);
   for (const std::string& line : windows.log) EXPECT_EQ(line.rfind("ask3:", 0), std::string::npos) << line;
   EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
+
+  // An amplifier chosen for the request gets its options from the user too:
+  // the request's following lines are not read as the dialog's.
+  int asked = 0;
+  mgr.m_chooseOpamp = [&asked](opampOptions*) { asked += g_playback.active ? 100 : 1; };
+  dialogs.newChoice = {"A2", 7, 1};
+  mgr.currentDevice()->setModified(0);
+  Play("Part CreatePart\nA2\nOK\nFile OpenLib\n" + lib + "\nOK\n");
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(mgr.hasDevice());
+  EXPECT_EQ(mgr.currentDevice()->kind, 7);
+  EXPECT_EQ(mgr.m_externalRequest, 1);
 }
 
 TEST_F(PartCommandsTest, GetLoadsALibraryPartAndOffersANewPartForAMissingName) {
@@ -374,6 +391,98 @@ TEST_F(PartCommandsTest, CopyFromAnotherLibraryThroughTheDialog) {
   EXPECT_EQ(windows.log.back(), "title:D9");
   EXPECT_EQ(mgr.currentDevice()->name, "D9");
   EXPECT_EQ(mgr.m_externalRequest, 0);
+
+  // Accepted with no library open at all (its second OK takes any names):
+  // nothing to copy from, logged as cancelled.
+  mgr.closePart();
+  mgr.setLibrary(nullptr);
+  dialogs.copyAnswers = {MSGBOX_OK};
+  StartLog();
+  Dispatch(kCmdPartCopy);
+  EXPECT_EQ(StopLog(), "Part Copy_Part\nCancel\n");
+  EXPECT_FALSE(mgr.hasDevice());
+}
+
+// Extract Parameter runs the part's extraction (or says there is no part);
+// Extract Option shows the options dialog and logs its answer word, which
+// a played file gives.
+TEST_F(PartCommandsTest, TheExtractCommandsRunTheExtractionAndTheOptionsDialog) {
+  Play("Extract Parameter\n");
+  EXPECT_EQ(windows.log, std::vector<std::string>{"status:Error: Device Mgr not present"});
+  ASSERT_EQ(mgr.loadDev("D7", 1, 1, 0), 0);
+  ASSERT_EQ(mgr.matchesSpec(), 0);
+  Play("Extract Parameter\n");
+  EXPECT_EQ(mgr.matchesSpec(), 1);
+  EXPECT_EQ(windows.log.back().rfind("status:Extraction completed", 0), 0u) << windows.log.back();
+  for (const char* word : {"OK", "Cancel"}) {
+    StartLog();
+    Play(std::string("Extract Option\n") + word + "\nPart Save_Part\n");
+    // The answer is the dialog's: the next line is a command again.
+    EXPECT_EQ(StopLog(), std::string("Extract Option\n") + word + "\n") << word;
+  }
+  // Only the saves without a library said something.
+  ASSERT_EQ(MessageBoxLog().size(), 2u);
+  for (const std::string& box : MessageBoxLog()) EXPECT_EQ(box, "Warning|You should open a library before saving");
+}
+
+// A new amplifier is built with the input stage and compensation of its
+// option dialog, which replays and logs "input,compensation" and its answer
+// word after the New Part dialog's lines; the device line and code follow
+// them (code 10 internal, 11 external).
+TEST_F(PartCommandsTest, ANewAmplifierTakesTheChoicesOfItsOptionDialog) {
+  usePartsDialogs(nullptr);
+  mgr.m_chooseOpamp = [this](opampOptions* options) { parts.chooseOpamp(options); };
+  const struct {
+    const char* line;
+    const char* logged;  // the dialog writes its own words
+    int technology, input, compensation, code;
+    const char* device;
+  } cases[] = {{"NPN,INT", "NPN,INT", 0, 2, 6, 10, "*DEVICE=A1,OPAMP,NPN,INT"},
+               {"PJF,EXT", "PJF,EXT", 1, 5, 7, 11, "*DEVICE=A1,OPAMP,PJF,EXT"},
+               {"pnp,ext", "PNP,EXT", 0, 3, 7, 11, "*DEVICE=A1,OPAMP,PNP,EXT"}};
+  windows.answer = kAnswerNo;  // the part in hand is given up
+  for (const auto& c : cases) {
+    const std::string head = "Part New_Part\nA1 OPAMP\nOK\n";
+    StartLog();
+    Play(head + c.line + "\nOK\n");
+    EXPECT_EQ(StopLog(), head + c.logged + "\nOK\n") << c.line;
+    ASSERT_TRUE(mgr.hasDevice()) << c.line;
+    const auto* part = dynamic_cast<const opamp*>(mgr.currentDevice());
+    ASSERT_NE(part, nullptr) << c.line;
+    EXPECT_EQ(part->technology, c.technology) << c.line;
+    EXPECT_EQ(part->inputType, c.input) << c.line;
+    EXPECT_EQ(part->compensation, c.compensation) << c.line;
+    EXPECT_EQ(part->deviceCode, c.code) << c.line;
+    EXPECT_NE(mgr.currentDevice()->writeModel(nullptr).find(c.device), std::string::npos) << c.line;
+    mgr.currentDevice()->setModified(0);
+  }
+}
+
+// A new comparator likewise takes its stages from its dialog ("NPN,GND":
+// input 0, output to the negative supply 2, code 12; "PNP,FLT": 1, a
+// ground pin 3, code 22).
+TEST_F(PartCommandsTest, ANewComparatorTakesTheStagesOfItsOptionDialog) {
+  usePartsDialogs(nullptr);
+  mgr.m_chooseComparator = [this](int* input, int* output) { parts.chooseComparator(input, output); };
+  const struct {
+    const char* line;
+    int input, output, code;
+    const char* device;
+  } cases[] = {{"NPN,GND", 0, 2, 12, "*DEVICE=C1,VCOMP,NPN,GND"}, {"PNP,FLT", 1, 3, 22, "*DEVICE=C1,VCOMP,PNP,FLT"}};
+  windows.answer = kAnswerNo;
+  for (const auto& c : cases) {
+    const std::string lines = std::string("Part New_Part\nC1 VCOMP\nOK\n") + c.line + "\nOK\n";
+    StartLog();
+    Play(lines);
+    EXPECT_EQ(StopLog(), lines) << c.line;
+    const auto* part = dynamic_cast<const vcomp*>(mgr.currentDevice());
+    ASSERT_NE(part, nullptr) << c.line;
+    EXPECT_EQ(part->inputType, c.input) << c.line;
+    EXPECT_EQ(part->outputType, c.output) << c.line;
+    EXPECT_EQ(part->deviceCode, c.code) << c.line;
+    EXPECT_NE(mgr.currentDevice()->writeModel(nullptr).find(c.device), std::string::npos) << c.line;
+    mgr.currentDevice()->setModified(0);
+  }
 }
 
 // Without the line that dates each written part.
@@ -391,10 +500,9 @@ std::string Undated(const std::string& text) {
 }
 
 TEST_F(PartCommandsTest, ARecordedSessionReplaysToTheSameLibrary) {
-  // The program's own dialogs replay their lines; extraction runs as the
-  // frame runs it.
+  // The program's own dialogs replay their lines; the handlers' own
+  // extraction runs.
   usePartsDialogs(nullptr);
-  menuBar.setHandler(kCmdExtractParameters, [this](ptCommandCall&) { mgr.runExtraction(); });
   windows.answer = kAnswerNo;
   const std::string mod = dir.win("d7.mod");
   std::string out;
@@ -423,7 +531,6 @@ TEST_F(PartCommandsTest, ARecordedSessionReplaysToTheSameLibrary) {
   EXPECT_EQ(Undated(Read(lib)), Undated(first));
   EXPECT_NE(first.find(".MODEL D8 D"), std::string::npos) << first;
   EXPECT_NE(first.find(".MODEL Q1 NPN"), std::string::npos) << first;
-  menuBar.setHandler(kCmdExtractParameters, nullptr);
 }
 
 // A peer's text (played as the messaging client plays received texts:

@@ -243,7 +243,7 @@ TEST_F(PartDialogs, ANewComparatorTakesTheStagesTheQuestionGave) {
   registerPartsKinds();
   RecordingWindows windows;
   deviceMgr manager(windows, dir.win("windows/kstv.ini"));
-  manager.m_comparatorStages = [](int* input, int* output) { askComparatorStages(input, output, nullptr); };
+  manager.m_chooseComparator = [](int* input, int* output) { askComparatorStages(input, output, nullptr); };
   struct Case {
     const char* lines;
     int input, output, code;
@@ -271,10 +271,10 @@ TEST_F(PartDialogs, ANewComparatorTakesTheStagesTheQuestionGave) {
 TEST_F(PartDialogs, TheProgramAsksTheComparatorDialog) {
   CDisplayOptions display;
   ptProgram program(dir.host("kstv.ini"), display, "");
-  ASSERT_TRUE(program.manager().m_comparatorStages);
+  ASSERT_TRUE(program.manager().m_chooseComparator);
   play("PNP,GND\nOK\n");
   int input = 0, output = 0;
-  program.manager().m_comparatorStages(&input, &output);
+  program.manager().m_chooseComparator(&input, &output);
   EXPECT_EQ(input, kVcompPnpInput);
   EXPECT_EQ(output, kVcompOutputToSupply);
 }

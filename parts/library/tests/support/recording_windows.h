@@ -9,8 +9,9 @@
 
 class RecordingWindows : public partsWindows {
  public:
-  int askYesNoCancel(const char*, const char* text) override {
+  int askYesNoCancel(const char* caption, const char* text) override {
     log.push_back(std::string("ask3:") + text);
+    lastCaption = caption ? caption : "";
     return answer;
   }
   void showMessage(const char* text) override { log.push_back(std::string("msg:") + text); }
@@ -32,5 +33,6 @@ class RecordingWindows : public partsWindows {
   }
   void tellSchematic(const char* text) override { log.push_back(std::string("tornvik:") + text); }
   std::vector<std::string> log;
+  std::string lastCaption;
   int answer = kAnswerYes;
 };
