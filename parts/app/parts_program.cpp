@@ -32,14 +32,20 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
 }
 
 ptProgram::~ptProgram() {
-  if (m_menu) partsFileCommands::unregisterFrom(*m_menu);
+  if (m_menu) {
+    partsFileCommands::unregisterFrom(*m_menu);
+    partsPartCommands::unregisterFrom(*m_menu);
+  }
 }
 
 void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   m_frame = frame;
   m_toolbar = toolbar;
   m_menu = menu;
-  if (m_menu) m_fileCommands.registerWith(*m_menu);
+  if (m_menu) {
+    m_fileCommands.registerWith(*m_menu);
+    m_partCommands.registerWith(*m_menu);
+  }
 }
 
 void ptProgram::setStatus(const char* text) { wlStatusLine::setText(text ? text : "", -1, 0); }

@@ -8,6 +8,7 @@
 
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/commands/part_commands.h"
 #include "parts/library/device_mgr.h"
 #include "schematic/modelfiles/model_library.h"
 
@@ -24,9 +25,10 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   ptProgram& operator=(const ptProgram&) = delete;
 
   // The frame, toolbar and menu once they exist (none owned). The menu's
-  // File commands are handed to the File menu's handlers.
+  // File and Part commands are handed to their handlers.
   void attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu);
   partsFileCommands& fileCommands() { return m_fileCommands; }
+  partsPartCommands& partCommands() { return m_partCommands; }
 
   // partsWindows: the caption is the frame's, texts go to the status line.
   void setStatus(const char* text) override;
@@ -62,6 +64,7 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   deviceMgr m_manager;
   modLibHubClient m_hub;
   partsFileCommands m_fileCommands{*this};
+  partsPartCommands m_partCommands{*this, m_fileCommands};
   ptFrameWindow* m_frame = nullptr;
   wlToolbar* m_toolbar = nullptr;
   ptMenu* m_menu = nullptr;
