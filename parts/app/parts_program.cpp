@@ -68,9 +68,39 @@ const char* ptProgram::libraryName() {
 }
 
 int ptProgram::partCurrent() { return m_manager.hasDevice(); }
-// The part window comes with the part window's own code; until then the
-// manager opens none (openPartWindow answers 0), so none is ever open.
-int ptProgram::partWindowOpen() { return 0; }
+int ptProgram::partWindowOpen() { return m_partWindow && m_partWindow->window() ? 1 : 0; }
+HWND ptProgram::specList() { return m_partWindow ? m_partWindow->specList() : nullptr; }
+HWND ptProgram::paramList() { return m_partWindow ? m_partWindow->paramList() : nullptr; }
+
+// The manager has made the part current before it asks for the window.
+int ptProgram::openPartWindow(const char* name) {
+  device* part = m_manager.currentDevice();
+  if (!part || !mdiClient()) return 0;
+  if (m_partWindow) closePartWindow();
+  auto window = std::make_unique<ptPartWindow>(static_cast<ptPartWindowHost&>(*this));
+  if (!window->open(name, *part)) return 0;
+  window->fillPanes(*part);
+  m_partWindow = std::move(window);
+  return 1;
+}
+
+void ptProgram::retitlePartWindow(const char* name) {
+  if (m_partWindow) m_partWindow->rename(name);
+}
+
+void ptProgram::closePartWindow() {
+  if (!m_partWindow) return;
+  m_partWindow->closeWindow();
+  m_partWindow.reset();
+}
+
+// The plot-window group follows the refresh, which reads whether the part
+// window is the active child.
+void ptProgram::enablePlotMenus() { refreshMenu(); }
+void ptProgram::disablePlotMenus() { refreshMenu(); }
+// The plot windows come with their own code: none is open here, so none
+// is titled again.
+void ptProgram::retitlePlotWindows() {}
 int ptProgram::toolbarShown() { return m_toolbar && m_toolbar->isVisible() ? 1 : 0; }
 // Plot windows come with the plot windows' code: no plot window is ever
 // open here, so their menus keep the states the refresh table gives them.

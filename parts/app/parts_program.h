@@ -4,19 +4,21 @@
 // messaging client. Start-up makes one after the frame exists.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
 #include "parts/commands/part_commands.h"
 #include "parts/library/device_mgr.h"
+#include "parts/view/part_window.h"
 #include "schematic/modelfiles/model_library.h"
 
 class CDisplayOptions;
 class ptFrameWindow;
 class wlToolbar;
 
-class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame {
+class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame, public ptPartWindowHost {
  public:
   // iniFile: the suite ini file the library lists are kept in.
   ptProgram(const std::string& iniFile, CDisplayOptions& display, std::string simulatorHelp);
@@ -33,6 +35,12 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   // partsWindows: the caption is the frame's, texts go to the status line.
   void setStatus(const char* text) override;
   void setCaption(const char* text) override;
+  // The part window: opened with the part's name and filled from the part
+  // in hand, retitled, closed with the part.
+  int openPartWindow(const char* name) override;
+  void retitlePartWindow(const char* name) override;
+  void closePartWindow() override;
+  ptPartWindow* partWindow() { return m_partWindow.get(); }
 
   // ptMenuHost
   HWND frameWindow() override;
@@ -48,6 +56,13 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   void applyDisplayOptions() override;
   int closeChecks(const char* libraryTitle) override;
   const char* simulatorHelpFile() override;
+  HWND specList() override;
+  HWND paramList() override;
+
+  // ptPartWindowHost (frame, client and part as above)
+  void enablePlotMenus() override;
+  void disablePlotMenus() override;
+  void retitlePlotWindows() override;
 
   // partsFileFrame
   deviceMgr& manager() override { return m_manager; }
@@ -68,4 +83,5 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame 
   ptFrameWindow* m_frame = nullptr;
   wlToolbar* m_toolbar = nullptr;
   ptMenu* m_menu = nullptr;
+  std::unique_ptr<ptPartWindow> m_partWindow;
 };
