@@ -24,6 +24,7 @@
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/app/app.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/commands/tests/model_editor_fixture.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -44,13 +45,11 @@ namespace {
 namespace model_editor_road_test {
 
 namespace td = kstv::testdriver;
-using dialog_test_support::Click;
 
-class ModelEditorRoad : public links_hub::LinksHubTest {
+class ModelEditorRoad : public model_editor_fixture::ModelEditorDesignTest {
  protected:
   void SetUp() override {
-    links_hub::LinksHubTest::SetUp();
-    td::ClearDialogScripts();
+    model_editor_fixture::ModelEditorDesignTest::SetUp();
     // The link starts "parts.exe" from the directory of the running program.
     KernelSetModuleFileName(NameFromHostPath(hub_peer::BinDir() + "drevna").c_str());
     dir_.write("work/parts.slb",
@@ -63,41 +62,12 @@ class ModelEditorRoad : public links_hub::LinksHubTest {
                                              "a 0 u 13 0 0 10 hln 100 MODEL=Q2N2222\n"},
                                             100, {"\"parts\" [.slb]"}, {}));
     dir_.write("work/d.lib", "*DEVICE=Q2N2222,NPN\n.MODEL Q2N2222 NPN(IS=14.34F BF=255.9 VAF=74.03)\n*$\n");
-    ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/d.sch").c_str(), nullptr, nullptr, nullptr, &design_, 0), 0);
-    ASSERT_EQ(design_->GetPage(1, &page_, 0), 0);
-    if (!design_->analyses) design_->analyses = new CAnalysisSet;
-    design_->analyses->AddLibraryFile(dir_.win("work/d.lib").c_str(), 0);
-    context_.shownSchematic = design_;
-    context_.currentPage = page_;
-    context_.selection.objects.AddTail(page_->GetPartList()->GetHead()->data);
-    app_.GetContents()->launchTools = &StartHubAndTools();
+    OpenDesign("d.sch", "d.lib");
   }
   void TearDown() override {
-    td::ClearDialogScripts();
     KernelSetModuleFileName(nullptr);
-    app_.GetContents()->launchTools = nullptr;
-    context_.selection.objects.RemoveAll();
-    context_.shownSchematic = nullptr;
-    context_.currentPage = nullptr;
-    DestroySchematicList();
-    DestroySymbolLibraryRegistry();
-    links_hub::LinksHubTest::TearDown();
+    model_editor_fixture::ModelEditorDesignTest::TearDown();
   }
-  int EditInModelEditor() {
-    td::QueueDialogScript([](HWND h) { Click(h, kEditModelProgramId); });
-    return commands_.OnEditModel(&context_);
-  }
-  std::string Model() {
-    auto* part = static_cast<CSchObject*>(context_.selection.objects.GetHead()->data);
-    const char* value = GetAttrValueById(part->GetAttributes(), CAttribute::WK_MODEL);
-    return value ? value : "<none>";
-  }
-
-  CDrevnaApp app_;
-  CSchematicCommands commands_{nullptr};
-  CPageEditContext context_;
-  CSchematic* design_ = nullptr;
-  CSchPage* page_ = nullptr;
 };
 
 // The default command starts the model editor beside the editor; it
