@@ -148,6 +148,22 @@ TEST_F(PartsPlotWindows, ANewWindowIsMaximisedAsTheFirstOrAfterAMaximisedOne) {
   ASSERT_FALSE(IsZoomed(second));
   ASSERT_EQ(openPlotWindow("D1 - Reverse Recovery"), 1);
   EXPECT_FALSE(IsZoomed(Child(0)));
+  // Another child of the frame (as the part window is while its specs are
+  // plotted) takes the focus: the active plot window stays the one made
+  // current last, which is not maximised, so the next one opens normal.
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefMDIChildProc;
+  wc.lpszClassName = "PlotTestOtherChild";
+  RegisterClass(&wc);
+  MDICREATESTRUCT other{"PlotTestOtherChild", "other", nullptr, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
+  const HWND otherChild =
+      reinterpret_cast<HWND>(SendMessage(frame_->m_mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&other)));
+  ASSERT_NE(otherChild, nullptr);
+  ASSERT_EQ(reinterpret_cast<HWND>(SendMessage(frame_->m_mdiClient, WM_MDIGETACTIVE, 0, 0)), otherChild);
+  ASSERT_FALSE(IsZoomed(otherChild));
+  ASSERT_EQ(openPlotWindow("D1 - Junction Capacitance"), 1);
+  EXPECT_FALSE(IsZoomed(Child(0)));
 }
 
 TEST_F(PartsPlotWindows, TheDefaultPlotIsOneEmptyPlotOnATimeAxisFromZeroToTen) {
