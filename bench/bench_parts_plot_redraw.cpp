@@ -5,7 +5,7 @@
 //   ten family temperatures (-55 to 170 degrees C, 101 points each) in a
 //   plot window of the model editor (an MDI child of its frame): the whole
 //   window redrawn (clear, layout, axes, grid, ten traces, legend).
-//   Reported: ms per redraw. Budget: under 50 ms (one screen refresh of a
+//   Reported: ms per redraw beside "budget_ms". Budget: under 50 ms (one screen refresh of a
 //   plot a user steps through while editing a value). Measured here:
 //   about 0.2 ms (ten traces drawn).
 #include <benchmark/benchmark.h>
@@ -26,6 +26,8 @@
 #include "winlayer/wl_app.h"
 
 namespace {
+
+constexpr double kRedrawBudgetMs = 50;
 
 void BM_RedrawPlotOfTenFamilyValues(benchmark::State& state) {
   setenv("KSTV_DISPLAY", "headless", 1);
@@ -59,6 +61,7 @@ void BM_RedrawPlotOfTenFamilyValues(benchmark::State& state) {
       }
       const PlotWindowData* w = windows.records(0);
       state.counters["traces"] = w && w->plotCount > 0 ? w->plots[0]->yAxes[0]->traceCount : 0;
+      state.counters["budget_ms"] = kRedrawBudgetMs;
     }
     closeAllPlotWindows();
   }

@@ -78,14 +78,12 @@ int ptPlotWindow::registerPlotClass() {
 ptPlotWindow* ptPlotWindow::make(HWND mdiClient, CDisplayOptions* options, int creationFlag) {
   if (!mdiClient || !registerPlotClass()) return nullptr;
   // Maximised as the first, when no plot window is active, when the active
-  // one is maximised, or for a window made with the creation flag.
-  BOOL activeMaximised = FALSE;
-  const HWND active = reinterpret_cast<HWND>(
-      SendMessage(mdiClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&activeMaximised)));
-  char activeClass[16] = {};
-  const bool activeIsPlot =
-      active && GetClassName(active, activeClass, sizeof activeClass) > 0 && lstrcmpi(activeClass, kPlotWindowClass) == 0;
-  const bool maximised = g_plotWindowList.Count() == 0 || !activeIsPlot || activeMaximised || creationFlag;
+  // one is maximised, or for a window made with the creation flag. The
+  // active plot window is the one made current last (the list keeps the
+  // order of activation), also while another child such as the part
+  // window has the focus.
+  const PlotWindow* active = g_plotWindowList.Head();
+  const bool maximised = !active || !active->hwnd || IsZoomed(active->hwnd) || creationFlag;
   MDICREATESTRUCT create{kPlotWindowClass, "", nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                          WS_CLIPCHILDREN | (maximised ? WS_MAXIMIZE : 0u), 0};
   // The model editor's size bars: "SizeRectH" dragged up and down, with

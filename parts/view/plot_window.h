@@ -40,15 +40,16 @@ class ptPlotWindow : public PlotWindow, public wlWindow {
   void lButtonDown(int x, int y, UINT keys) override;
   void rButtonDown(int x, int y, UINT keys) override;
   void lButtonUp(int x, int y, UINT keys) override;
-  // Ends the engine's drags and band; an armed view tool goes back one
-  // entry of the tool stack and the status line is cleared.
+  // Ends the engine's drags and band; an armed view tool is given up (no
+  // tool, the arrow pointer) and the status line is cleared.
   void rButtonUp(int x, int y, UINT keys) override;
   void mouseMove(int x, int y, UINT keys) override;
   void keyDown(UINT virtualKey, LPARAM keyData) override;
   // The engine's paint, then the current spec's data points over the first
   // plot when it is the current one.
   void paint() override;
-  int eraseBackground(HDC dc) override { return 1; }
+  // The paint clears the window itself.
+  int eraseBackground(HDC) override { return 1; }
   void size(int state, int& width, int& height) override;
   // A plot's scroll bar: its code and position to the engine's scroll
   // object of the bar's control id.

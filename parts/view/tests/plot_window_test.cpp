@@ -13,6 +13,9 @@
 #include "parts/app/parts_frame.h"
 #include "parts/fit/numeric.h"
 #include "parts/kinds/diode.h"
+#include "parts/library/device_kinds.h"
+#include "parts/library/device_mgr.h"
+#include "parts/model/device.h"
 #include "parts/model/spec.h"
 #include "parts/commands/plot_commands.h"
 #include "parts/commands/tests/support/plot_command_doubles.h"
@@ -93,6 +96,26 @@ class PartsPlotWindows : public ::testing::Test {
     return text;
   }
   static void Close(HWND w) { SendMessage(GetParent(w), WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0); }
+  // The boxes (capture coordinates of child) the mark's rule puts around
+  // the points of curve that map onto the plot of window index 0.
+  std::vector<RECT> MarkBoxes(HWND child, const specCurve& curve) {
+    RECT whole{};
+    GetWindowRect(child, &whole);
+    POINT origin{0, 0};
+    ClientToScreen(child, &origin);
+    const PlotWindowData& w = *windows_.records(0);
+    const Plot& plot = *w.plots[0];
+    const int f = w.device->charHeight / 2 - 1;
+    std::vector<RECT> boxes;
+    for (std::size_t i = 0; i < curve.x.size(); ++i) {
+      int dx = 0, dy = 0;
+      if (!mapPointToDevice(curve.x[i], curve.y[i], *plot.xAxis, *plot.yAxes[0], &dx, &dy)) continue;
+      const int cx = origin.x - whole.left + w.device->originX + dx;
+      const int cy = origin.y - whole.top + w.device->originY + w.device->height - dy - 1;
+      boxes.push_back(RECT{cx - f, cy - f, cx + f, cy + f});
+    }
+    return boxes;
+  }
 
   kstv::testing::TestDir dir_;
   std::string ini_;
@@ -180,6 +203,22 @@ TEST_F(PartsPlotWindows, ANewWindowIsMaximisedAsTheFirstOrAfterAMaximisedOne) {
   SendMessage(frame_->m_mdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(second), 0);
   ASSERT_FALSE(IsZoomed(second));
   ASSERT_EQ(openPlotWindow("D1 - Reverse Recovery"), 1);
+  EXPECT_FALSE(IsZoomed(Child(0)));
+  // Another child of the frame (as the part window is while its specs are
+  // plotted) takes the focus: the active plot window stays the one made
+  // current last, which is not maximised, so the next one opens normal.
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefMDIChildProc;
+  wc.lpszClassName = "PlotTestOtherChild";
+  RegisterClass(&wc);
+  MDICREATESTRUCT other{"PlotTestOtherChild", "other", nullptr, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
+  const HWND otherChild =
+      reinterpret_cast<HWND>(SendMessage(frame_->m_mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&other)));
+  ASSERT_NE(otherChild, nullptr);
+  ASSERT_EQ(reinterpret_cast<HWND>(SendMessage(frame_->m_mdiClient, WM_MDIGETACTIVE, 0, 0)), otherChild);
+  ASSERT_FALSE(IsZoomed(otherChild));
+  ASSERT_EQ(openPlotWindow("D1 - Junction Capacitance"), 1);
   EXPECT_FALSE(IsZoomed(Child(0)));
 }
 
@@ -270,22 +309,7 @@ TEST_F(PartsPlotWindows, EnteredPointsAreMarkedAndAPointOffTheAxesIsSkipped) {
   const od::Capture after = od::CaptureWindow(child);
   EXPECT_EQ(specMarkCount(), 3);
 
-  // Where the client area lies in the captured window.
-  RECT whole{};
-  GetWindowRect(child, &whole);
-  POINT origin{0, 0};
-  ClientToScreen(child, &origin);
-  const PlotWindowData& w = *windows_.records(0);
-  const Plot& plot = *w.plots[0];
-  const int f = w.device->charHeight / 2 - 1;
-  std::vector<RECT> boxes;  // capture coordinates
-  for (int i = 0; i < 3; ++i) {
-    int dx = 0, dy = 0;
-    if (!mapPointToDevice(curve.x[i], curve.y[i], *plot.xAxis, *plot.yAxes[0], &dx, &dy)) continue;
-    const int cx = origin.x - whole.left + w.device->originX + dx;
-    const int cy = origin.y - whole.top + w.device->originY + w.device->height - dy - 1;
-    boxes.push_back(RECT{cx - f, cy - f, cx + f, cy + f});
-  }
+  const std::vector<RECT> boxes = MarkBoxes(child, curve);
   ASSERT_EQ(boxes.size(), 2u);
   int inside[2] = {0, 0}, outside = 0;
   ASSERT_EQ(before.pixels.size(), after.pixels.size());
@@ -315,6 +339,57 @@ TEST_F(PartsPlotWindows, EnteredPointsAreMarkedAndAPointOffTheAxesIsSkipped) {
   drawSpecMarks(&part, "Forward Current");
   EXPECT_EQ(specMarkCount(), 3);
   window->EndDraw(0);
+}
+
+// The windows of a manager whose part window always opens.
+class OpenPartWindows : public frameWindows {
+ public:
+  int openPartWindow(const char*) override { return 1; }
+};
+
+// A paint of the window marks the entered points of the part in hand: the
+// same window painted without a part differs from it only inside the
+// boxes around the points (as above).
+TEST_F(PartsPlotWindows, APaintMarksThePointsOfThePartInHand) {
+  OpenPartWindows partWindows;
+  deviceMgr manager(partWindows, ini_);
+  registerPartsKinds();
+  ASSERT_EQ(manager.loadDev("D1", kKindDiode, 1, 0), 0);
+  device& part = *manager.currentDevice();
+  specCurve& curve = part.specs->curves[0];
+  ASSERT_STREQ(curve.title, "Forward Current");
+  curve.x = {0.6, 0.8};
+  curve.y = {1e-3, 1e-1};
+  curve.pointCount = 2;
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  ASSERT_GT(part.getTraceData("Forward Current"), 0);
+  windows_.rescaleAndRepaint();
+  const HWND child = Child(0);
+  setSpecMarks(0, nullptr, nullptr);
+  UpdateWindow(child);
+  const od::Capture without = od::CaptureWindow(child);
+  EXPECT_EQ(specMarkCount(), 0);
+
+  host_.manager = &manager;
+  InvalidateRect(child, nullptr, TRUE);
+  UpdateWindow(child);
+  const od::Capture with = od::CaptureWindow(child);
+  host_.manager = nullptr;
+  EXPECT_EQ(specMarkCount(), 2);
+  ASSERT_EQ(without.pixels.size(), with.pixels.size());
+  const std::vector<RECT> boxes = MarkBoxes(child, curve);
+  ASSERT_EQ(boxes.size(), 2u);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      const std::size_t k = static_cast<std::size_t>(y) * with.width + x;
+      if (without.pixels[k] == with.pixels[k]) continue;
+      bool in = false;
+      for (const RECT& b : boxes) in = in || (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom);
+      ++(in ? inside : outside);
+    }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
 }
 
 TEST_F(PartsPlotWindows, PrintingTwiceLeavesTheScreenCanvasAndItsColours) {
