@@ -18,6 +18,8 @@
 #include "parts/app/tests/option_parse_fuzz.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/profile.h"
+#include "platform/resources/resgdi.h"
+#include "platform/resources/resources.h"
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -99,6 +101,24 @@ TEST_F(PartsFrame, KeysPlaceTheFrameAndBadValuesKeepTheDefaults) {
     TearDown();
     SetUp();
   }
+}
+
+// The frame's class carries the program's icon; the part and plot windows'
+// icons are in the program too, under the names their classes load.
+TEST_F(PartsFrame, TheFrameAndItsChildWindowsHaveTheirIcons) {
+  Load("");
+  ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
+  ASSERT_NE(frame.window(), nullptr);
+  WNDCLASS wc{};
+  ASSERT_TRUE(GetClassInfo(nullptr, "ZirarAva", &wc));
+  EXPECT_EQ(wc.hIcon, LoadIcon(nullptr, "VedivErar"));
+  for (const char* name : {"VedivErar", "PartWindow", "PlotWindow"}) {
+    const ImagePixels* icon = GetIconPixels(LoadIcon(nullptr, name));
+    ASSERT_NE(icon, nullptr) << name;
+    EXPECT_EQ(icon->width, 32) << name;
+    EXPECT_EQ(icon->height, 32) << name;
+  }
+  frame.closing();
 }
 
 TEST_F(PartsFrame, AllZeroKeysTakeTheSystemPlace) {
