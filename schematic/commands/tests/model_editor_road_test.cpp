@@ -74,8 +74,8 @@ class ModelEditorRoad : public model_editor_fixture::ModelEditorDesignTest {
 // registers as "Varad". Not holding d.lib, it is told to open it, and
 // then holds it at the hub in the mode of an open library (1); the part's
 // own model, found there under its name, is got by its name and keeps it.
-// Expected values: the model's values as d.lib gives them, the parameter
-// count from the exported text, the model's line from the saved file.
+// Expected values: the model's values as d.lib gives them, the bipolar
+// kind's 33 parameters, the model's line from the saved file.
 TEST_F(ModelEditorRoad, TheDefaultCommandStartsPartsWhichGetsTheModelFromTheInstanceLibraryAndSavesItThere) {
   kstv::testing::Watchdog dog(180);
   ASSERT_STREQ(g_modelEditorCmd.m_value, "parts.exe");
@@ -101,7 +101,7 @@ TEST_F(ModelEditorRoad, TheDefaultCommandStartsPartsWhichGetsTheModelFromTheInst
   // The model editor got the part: its part window (another process's,
   // on this desktop) is titled with the part and its kind, and its
   // parameter list holds one line per parameter of a bipolar transistor
-  // (counted below in the exported text's parameter block).
+  // (counted below, as in the exported text's parameter block).
   std::string title;
   EXPECT_TRUE(td::WaitUntil(
       [&] {
@@ -130,6 +130,9 @@ TEST_F(ModelEditorRoad, TheDefaultCommandStartsPartsWhichGetsTheModelFromTheInst
   const std::size_t begin = text.find("*BeginParam\n"), end = text.find("*EndParam\n");
   ASSERT_TRUE(begin != std::string::npos && end != std::string::npos && begin < end) << text;
   const long params = std::count(text.begin() + static_cast<long>(begin), text.begin() + static_cast<long>(end), '\n') - 1;
+  // A bipolar transistor's Gummel-Poon model has 33 parameters, each with
+  // a line of its own in the block and in the list.
+  EXPECT_EQ(params, 33);
   long listed = 0;
   for (HWND w : td::FindWindows("ListBox", nullptr)) {
     char cls[64] = "";
