@@ -272,7 +272,9 @@ void ptPartWindow::mouseMove(int, int, UINT) {
 }
 
 void ptPartWindow::size(int state, int& width, int& height) {
-  if (state == -1 || !m_specList.handle()) return;
+  // The platform sizes a minimised window without the minimised state
+  // word: its style tells.
+  if (state == -1 || !m_specList.handle() || IsIconic(m_hwnd)) return;
   layout(width, height);
 }
 
