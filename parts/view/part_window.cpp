@@ -25,8 +25,8 @@
 namespace {
 
 constexpr unsigned kTextNoApplicationWindow = 12009;
-constexpr unsigned kTextSpecLabel = 12470;
-constexpr unsigned kTextParamLabel = 12471;
+constexpr unsigned kTextSpecLabel = 12580;
+constexpr unsigned kTextParamLabel = 12581;
 
 constexpr char kPartWindowIcon[] = "PartWindow";
 // Room of the title (the part name is at most a library entry's name).
