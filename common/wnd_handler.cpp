@@ -8,6 +8,7 @@
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/cursor.h"
+#include "platform/window/mdi.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -146,7 +147,8 @@ void CWndHandler::BringToFront() {
 void CWndHandler::SetCaption(const char* text) {
   if (!text) text = "";
   if (caption_ && std::strcmp(caption_, text) == 0) return;
-  HWND parent = GetParent(hwnd);
+  // An MDI child is its own frame: its parent is the MDI client.
+  HWND parent = (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_MDICHILD) ? nullptr : GetParent(hwnd);
   SetWindowText(parent ? parent : hwnd, text);
   const std::size_t n = std::strlen(text) + 1;
   auto* copy = static_cast<char*>(std::malloc(n));

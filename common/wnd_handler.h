@@ -118,7 +118,7 @@ class CWndHandler {
   // window, or the active window when that fails.
   void BringToFront();
   // Sets text as the caption of the frame that holds the window (the
-  // window itself when it has no parent) when it differs from the kept
+  // window itself when it has no parent or is an MDI child) when it differs from the kept
   // copy, and keeps a new copy.
   void SetCaption(const char* text);
   const char* Caption() const { return caption_; }

@@ -11,6 +11,7 @@
 #include "parts/app/parts_startup.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
+#include "plot/window/plot_window_list.h"
 #include "platform/window/window.h"
 #include "winlayer/wl_status.h"
 #include "winlayer/wl_toolbar.h"
@@ -33,6 +34,10 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
 
 ptProgram::~ptProgram() {
   if (m_menu) partsFileCommands::unregisterFrom(*m_menu);
+  if (m_frame) {
+    closeAllPlotWindows();
+    useTracePlotWindows(nullptr);
+  }
 }
 
 void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
@@ -40,6 +45,25 @@ void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   m_toolbar = toolbar;
   m_menu = menu;
   if (m_menu) m_fileCommands.registerWith(*m_menu);
+  if (!m_frame) return;
+  m_plotHost.mainWindow = m_frame->window();
+  m_plotHost.mdiClient = m_frame->m_mdiClient;
+  m_plotHost.options = &m_display;
+  m_plotHost.manager = &m_manager;
+  SetPlotHost(&m_plotHost);
+  // Every plot window of the model editor takes part in activation from
+  // the start.
+  g_plotWindowCounters.viewerStarted = 1;
+  useTracePlotWindows(&m_plotWindows);
+}
+
+void ptProgram::closePlotWindows() {
+  if (m_frame) closeAllPlotWindows();
+}
+
+int ptProgram::showPlotWindow(const char* title) {
+  if (!m_frame) return frameWindows::showPlotWindow(title);
+  return openPlotWindow(title);
 }
 
 void ptProgram::setStatus(const char* text) { wlStatusLine::setText(text ? text : "", -1, 0); }

@@ -11,6 +11,8 @@
 #include "parts/commands/file_commands.h"
 #include "parts/library/device_mgr.h"
 #include "parts/view/part_window.h"
+#include "parts/view/parts_plot_host.h"
+#include "parts/view/plot_window.h"
 #include "schematic/modelfiles/model_library.h"
 
 class CDisplayOptions;
@@ -39,6 +41,9 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame,
   void retitlePartWindow(const char* name) override;
   void closePartWindow() override;
   ptPartWindow* partWindow() { return m_partWindow.get(); }
+  // The plot windows are MDI children of the frame (parts/view/plot_window.h).
+  void closePlotWindows() override;
+  int showPlotWindow(const char* title) override;
 
   // ptMenuHost
   HWND frameWindow() override;
@@ -81,4 +86,8 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame,
   wlToolbar* m_toolbar = nullptr;
   ptMenu* m_menu = nullptr;
   std::unique_ptr<ptPartWindow> m_partWindow;
+  // The plot engine's host and the plot windows the model traces use,
+  // installed once the frame exists.
+  PartsPlotHost m_plotHost;
+  ptPlotWindows m_plotWindows;
 };

@@ -3,6 +3,9 @@
 
 #include <cassert>
 
+#include "common/ipcclient.h"
+#include "platform/window/window.h"
+
 namespace {
 PlotHost* g_host = nullptr;
 }
@@ -20,4 +23,22 @@ PlotHost* GetPlotHost() { return g_host; }
 PlotHost& Host() {
   assert(g_host && "the program installs its plot host before using the plot engine");
   return *g_host;
+}
+
+void PumpSuiteMessages() {
+  // The user's input and the program's own posted work wait until the run
+  // that asks ends.
+  MSG msg;
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  const UINT suite = IpcRegisteredMessage();
+  if (suite == 0) return;
+  while (PeekMessage(&msg, nullptr, suite, suite, PM_REMOVE)) {
+    // A quit is answered whatever the range asked for: it stays for the
+    // message loop, which ends the program after the run.
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    DispatchMessage(&msg);
+  }
 }

@@ -191,6 +191,12 @@ class PlotHost {
   virtual TextOutFile* ViewerLogStream() { return nullptr; }
 };
 
+// One look at the program's queue, taking nothing but the suite's notices,
+// which the application manager posts and which are handled at once (a
+// quit among them stays for the message loop): what a host's
+// ProcessPendingMessages does in every program of the suite.
+void PumpSuiteMessages();
+
 // The installed host (null before a program installs one).
 void SetPlotHost(PlotHost* host);
 PlotHost* GetPlotHost();

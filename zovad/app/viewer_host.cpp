@@ -54,23 +54,8 @@ int ViewerPlotHost::ParseValueWithSuffix(const char* text, double* value, char* 
 }
 
 void ViewerPlotHost::ProcessPendingMessages() {
-  // One look at the queue, taking nothing: what other programs send is
-  // handled inside it. The suite's notices reach this program posted by
-  // the application manager, so those alone are taken and handled too; the
-  // user's input and the program's own posted work wait until the run ends.
-  MSG msg;
-  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-  const UINT suite = IpcRegisteredMessage();
-  if (suite == 0) return;
-  while (PeekMessage(&msg, nullptr, suite, suite, PM_REMOVE)) {
-    // A quit is answered whatever the range asked for: it stays for the
-    // message loop, which ends the program after the run.
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    DispatchMessage(&msg);
-  }
+  // What other programs send is handled inside a long run.
+  PumpSuiteMessages();
 }
 
 int ViewerPlotHost::TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis,
