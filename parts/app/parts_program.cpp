@@ -9,6 +9,7 @@
 #include "parts/app/app_texts.h"
 #include "parts/app/parts_frame.h"
 #include "parts/app/parts_startup.h"
+#include "parts/model/spec.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
 #include "plot/window/plot_window_list.h"
@@ -63,7 +64,8 @@ void ptProgram::closePlotWindows() {
 
 int ptProgram::showPlotWindow(const char* title) {
   if (!m_frame) return frameWindows::showPlotWindow(title);
-  return openPlotWindow(title);
+  // A plot window's caption carries the part's name before the spec.
+  return openPlotWindow(plotWindowCaption(m_manager.currentDevice(), title).c_str());
 }
 
 void ptProgram::setStatus(const char* text) { wlStatusLine::setText(text ? text : "", -1, 0); }
@@ -116,9 +118,14 @@ void ptProgram::closePartWindow() {
 // window is the active child.
 void ptProgram::enablePlotMenus() { refreshMenu(); }
 void ptProgram::disablePlotMenus() { refreshMenu(); }
-// The plot windows come with their own code: none is open here, so none
-// is titled again.
-void ptProgram::retitlePlotWindows() {}
+void ptProgram::retitlePlotWindows() {
+  device* part = m_manager.currentDevice();
+  for (CPtrDListNode* item = g_plotWindowList.list.GetHead(); item; item = item->next) {
+    auto* window = static_cast<PlotWindow*>(item->data);
+    const std::string specTitle = traceTitleOfCaption(window->titleText ? window->titleText : "");
+    window->SetTitle(plotWindowCaption(part, specTitle.c_str()).c_str(), 0);
+  }
+}
 int ptProgram::toolbarShown() { return m_toolbar && m_toolbar->isVisible() ? 1 : 0; }
 // Plot windows come with the plot windows' code: no plot window is ever
 // open here, so their menus keep the states the refresh table gives them.
