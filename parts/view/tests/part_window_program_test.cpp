@@ -23,6 +23,7 @@
 #include "parts/model/spec.h"
 #include "parts/view/data_marks.h"
 #include "parts/view/part_window.h"
+#include "parts/view/tests/support/window_texts.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
@@ -39,23 +40,8 @@ namespace {
 namespace part_window_program_test {
 
 namespace td = kstv::testdriver;
-
-std::string Text(HWND w) {
-  char text[600] = "";
-  GetWindowText(w, text, sizeof text);
-  return text;
-}
-
-std::vector<std::string> Lines(HWND list) {
-  std::vector<std::string> out;
-  const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    char text[256] = "";
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    out.push_back(text);
-  }
-  return out;
-}
+using partwindowtest::Lines;
+using partwindowtest::Text;
 
 // The MDI children's captions, front to back.
 std::vector<std::string> Children(HWND client) {

@@ -22,6 +22,7 @@
 #include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
 #include "parts/view/part_window.h"
+#include "parts/view/tests/support/window_texts.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/desktop/desktop.h"
@@ -35,6 +36,8 @@ namespace {
 namespace part_window_test {
 
 namespace td = kstv::testdriver;
+using partwindowtest::Lines;
+using partwindowtest::Text;
 
 std::unique_ptr<device> NewPart(int kind, int polarity, const char* name) {
   registerPartsKinds();
@@ -42,23 +45,6 @@ std::unique_ptr<device> NewPart(int kind, int polarity, const char* name) {
   part->setKind(kind, polarity, 0);
   part->setModified(0);
   return part;
-}
-
-std::vector<std::string> Lines(HWND list) {
-  std::vector<std::string> out;
-  const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    char text[256] = "";
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    out.push_back(text);
-  }
-  return out;
-}
-
-std::string Text(HWND w) {
-  char text[600] = "";
-  GetWindowText(w, text, sizeof text);
-  return text;
 }
 
 // A child's place in its parent's client coordinates.
