@@ -18,6 +18,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
+#include "platform/resources/resources.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -117,8 +118,10 @@ int CDlgBase::Run(HWND owner) {
   int shape = -1;
   if (g_cursors && g_cursors->getShape) shape = g_cursors->getShape();
   if (!owner) owner = GetProgramMainWindow();
-  HINSTANCE instance = nullptr;  // every module's templates are searched
-  KstvVList::RegisterClass(instance);
+  // Window classes are the program's whatever the module: only the
+  // template lookup is held to the dialog's module when it names one.
+  KstvVList::RegisterClass(nullptr);
+  HINSTANCE instance = m_templateModule ? FindResourceModule(m_templateModule) : nullptr;
   // A dialog window releases the registration when it goes; when no window
   // was ever made nobody else will.
   const int uses = KstvVList::UseCount();

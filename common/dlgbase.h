@@ -97,6 +97,10 @@ class CDlgBase {
   virtual DlgPosition* GetPositionRecord();
   virtual void OnDestroy();
   virtual void SetTemplate(const char* name);
+  // The module whose templates alone are searched for the template name
+  // (null, the default: every module's, in registration order), for a
+  // program whose libraries hold two templates of one name.
+  void SetTemplateModule(const char* module) { m_templateModule = module; }
 
   // --- running ---
   int DoModal(HWND owner);
@@ -199,6 +203,7 @@ class CDlgBase {
   std::int32_t m_result = 0;
   std::int32_t m_suppressed = 0;
   const char* m_template = nullptr;
+  const char* m_templateModule = nullptr;
   std::int32_t m_helpId = 0;
   std::int32_t m_modeless = 0;
   HWND m_hWnd = nullptr;

@@ -5,8 +5,8 @@
 #include "plot/commands/command_file.h"
 
 // The group rows first (word, 0, first item row), then each group's items
-// (word, command), each list ended by an empty row. "displaytoolbar" under
-// view plays View Fit, as command files of the program have always had it.
+// (word, command), each list ended by an empty row. "displaytoolbar" stays
+// under view, where command files name it, and plays the toolbar switch.
 const MenuTableRow kPartsMenuTable[] = {
     {"file", 0, 10},   {"edit", 0, 23},    {"part", 0, 27},   {"trace", 0, 38}, {"plot", 0, 41},
     {"extract", 0, 45}, {"options", 0, 48}, {"view", 0, 50},   {"window", 0, 59}, {nullptr, 0, 0},
@@ -30,7 +30,7 @@ const MenuTableRow kPartsMenuTable[] = {
     {"symbol_option", 3074, 0}, {nullptr, 0, 0},
     // view (50)
     {"fit", 1281, 0}, {"in", 1282, 0}, {"out", 1283, 0}, {"area", 1284, 0}, {"previous", 1285, 0},
-    {"redraw", 1286, 0}, {"pan_new_center", 1287, 0}, {"displaytoolbar", 1281, 0}, {nullptr, 0, 0},
+    {"redraw", 1286, 0}, {"pan_new_center", 1287, 0}, {"displaytoolbar", 3073, 0}, {nullptr, 0, 0},
     // window (59)
     {"close", 1793, 0}, {"arrange", 1794, 0}, {"select_plotwindow", 1799, 0}, {"tile", 1795, 0},
     {"tile_horizontal", 1796, 0}, {"tile_vertical", 1797, 0}, {"cascade", 1798, 0}, {nullptr, 0, 0},

@@ -34,7 +34,10 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
 }
 
 ptProgram::~ptProgram() {
-  if (m_menu) partsFileCommands::unregisterFrom(*m_menu);
+  if (m_menu) {
+    partsFileCommands::unregisterFrom(*m_menu);
+    partsPlotCommands::unregisterFrom(*m_menu);
+  }
   if (m_frame) {
     closeAllPlotWindows();
     useTracePlotWindows(nullptr);
@@ -45,7 +48,10 @@ void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   m_frame = frame;
   m_toolbar = toolbar;
   m_menu = menu;
-  if (m_menu) m_fileCommands.registerWith(*m_menu);
+  if (m_menu) {
+    m_fileCommands.registerWith(*m_menu);
+    m_plotCommands.registerWith(*m_menu);
+  }
   if (!m_frame) return;
   m_plotHost.mainWindow = m_frame->window();
   m_plotHost.mdiClient = m_frame->m_mdiClient;
@@ -114,10 +120,12 @@ void ptProgram::closePartWindow() {
   m_partWindow.reset();
 }
 
-// The plot-window group follows the refresh, which reads whether the part
-// window is the active child.
-void ptProgram::enablePlotMenus() { refreshMenu(); }
-void ptProgram::disablePlotMenus() { refreshMenu(); }
+void ptProgram::enablePlotMenus() {
+  if (m_menu) m_plotCommands.enablePlotMenus(*m_menu);
+}
+void ptProgram::disablePlotMenus() {
+  if (m_menu) m_plotCommands.disablePlotMenus(*m_menu);
+}
 void ptProgram::retitlePlotWindows() {
   device* part = m_manager.currentDevice();
   for (CPtrDListNode* item = g_plotWindowList.list.GetHead(); item; item = item->next) {
@@ -127,9 +135,14 @@ void ptProgram::retitlePlotWindows() {
   }
 }
 int ptProgram::toolbarShown() { return m_toolbar && m_toolbar->isVisible() ? 1 : 0; }
-// Plot windows come with the plot windows' code: no plot window is ever
-// open here, so their menus keep the states the refresh table gives them.
-void ptProgram::updatePlotMenus(ptMenu&) {}
+void ptProgram::updatePlotMenus(ptMenu& menu) { m_plotCommands.updatePlotMenus(menu); }
+int ptProgram::partWindowActive() { return m_partWindow && m_partWindow->window() ? m_partWindow->active() : 0; }
+void ptProgram::enableToolbarCommand(UINT command, bool on) {
+  if (on)
+    wlToolbar::enableCommand(command);
+  else
+    wlToolbar::disableCommand(command);
+}
 void ptProgram::applyDisplayOptions() { m_display.ApplyToWindow(); }
 int ptProgram::closeChecks(const char* libraryTitle) { return settleUnsavedWork(libraryTitle); }
 const char* ptProgram::simulatorHelpFile() { return m_simulatorHelp.c_str(); }

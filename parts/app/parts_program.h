@@ -9,6 +9,7 @@
 
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/commands/plot_commands.h"
 #include "parts/library/device_mgr.h"
 #include "parts/view/part_window.h"
 #include "parts/view/parts_plot_host.h"
@@ -19,7 +20,11 @@ class CDisplayOptions;
 class ptFrameWindow;
 class wlToolbar;
 
-class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame, public ptPartWindowHost {
+class ptProgram : public frameWindows,
+                  public ptMenuHost,
+                  public partsFileFrame,
+                  public partsPlotFrame,
+                  public ptPartWindowHost {
  public:
   // iniFile: the suite ini file the library lists are kept in.
   ptProgram(const std::string& iniFile, CDisplayOptions& display, std::string simulatorHelp);
@@ -28,7 +33,8 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame,
   ptProgram& operator=(const ptProgram&) = delete;
 
   // The frame, toolbar and menu once they exist (none owned). The menu's
-  // File commands are handed to the File menu's handlers.
+  // File commands are handed to the File menu's handlers, the Trace, View,
+  // Window and Edit Cut commands to the plot commands.
   void attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu);
   partsFileCommands& fileCommands() { return m_fileCommands; }
 
@@ -74,6 +80,11 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame,
   void refreshMenu() override;
   modLibHub* messagingClient() override { return &m_hub; }
 
+  // partsPlotFrame
+  int partWindowActive() override;
+  void closePart() override { m_manager.closePart(); }
+  void enableToolbarCommand(UINT command, bool on) override;
+
  private:
   int settleUnsavedWork(const char* libraryTitle);
   CDisplayOptions& m_display;
@@ -82,6 +93,7 @@ class ptProgram : public frameWindows, public ptMenuHost, public partsFileFrame,
   deviceMgr m_manager;
   modLibHubClient m_hub;
   partsFileCommands m_fileCommands{*this};
+  partsPlotCommands m_plotCommands{*this};
   ptFrameWindow* m_frame = nullptr;
   wlToolbar* m_toolbar = nullptr;
   ptMenu* m_menu = nullptr;

@@ -17,6 +17,7 @@
 #include "common/numbers.h"
 #include "plot/model/axis_layout.h"
 #include "plot/model/plot_memory.h"
+#include "plot/window/plot_window.h"
 #include "zovad/data/value_format.h"
 
 namespace {
@@ -63,6 +64,12 @@ bool tracePlotWindows::currentCaption(std::string& out) const {
   return true;
 }
 
+int tracePlotWindows::letter(int index) {
+  const PlotWindowData* data = records(index);
+  const Plot* first = data && data->plotCount > 0 ? data->plots[0] : nullptr;
+  return first && first->window && first->window->letter > 0 ? first->window->letter : 0;
+}
+
 plotRecordWindows::~plotRecordWindows() {
   for (entry& e : windows_) {
     g_plotCurrent.windowData = e.data.get();
@@ -88,7 +95,7 @@ bool plotRecordWindows::open(const std::string& caption) {
   }
   data->plots[0] = plot;
   data->plotCount = 1;
-  windows_.insert(windows_.begin(), entry{caption, std::move(data), {}, {}});
+  windows_.insert(windows_.begin(), entry{caption, std::move(data), {}, {}, nextLetter_++});
   return true;
 }
 
@@ -175,6 +182,8 @@ int computeModelTraces(spec& curves, const char* title, const device& part, cons
   }
   if (windows.windowCount() == 0) return n;
   PlotWindowData* w = windows.records(0);
+  // A window that Window Close emptied has no plot to draw into.
+  if (!w || w->plotCount <= 0 || !w->plots[w->currentPlot]) return n;
   g_plotCurrent.windowData = w;
   Plot& plot = *w->plots[w->currentPlot];
   PlotAxis& xAxis = *plot.xAxis;

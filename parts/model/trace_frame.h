@@ -34,6 +34,9 @@ class tracePlotWindows {
   virtual void rescaleAndRepaint() = 0;
   // The caption of the current (first) window; false when none is open.
   bool currentCaption(std::string& out) const;
+  // The letter number of window index (1 "A", 26 "Z", 27 "AA"): the
+  // engine's window of its first plot; 0 when it has none.
+  virtual int letter(int index);
 };
 
 // Plot windows as records only: each holds one plot; activating one makes
@@ -49,6 +52,8 @@ class plotRecordWindows : public tracePlotWindows {
   void activate(int index) override;
   void showDataPoints(int n, const double* x, const double* y) override;
   void rescaleAndRepaint() override;
+  // The letters follow the order the windows were opened in, from 1.
+  int letter(int index) override { return windows_[static_cast<std::size_t>(index)].letter; }
   // The data points window index marks, as x then y.
   const std::vector<double>& dataX(int index) const { return windows_[static_cast<std::size_t>(index)].dataX; }
   const std::vector<double>& dataY(int index) const { return windows_[static_cast<std::size_t>(index)].dataY; }
@@ -59,8 +64,10 @@ class plotRecordWindows : public tracePlotWindows {
     std::string caption;
     std::unique_ptr<PlotWindowData> data;
     std::vector<double> dataX, dataY;
+    int letter = 0;
   };
   std::vector<entry> windows_;
+  int nextLetter_ = 1;
   int repaints_ = 0;
 };
 

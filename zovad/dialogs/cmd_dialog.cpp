@@ -43,7 +43,7 @@ int CCmdDialog::ReplayLines() {
       break;
     }
     if (!TakeReplayLine(room)) {
-      CmdDialogOutOfSync(room);
+      RefuseReplayLine(room);
       break;
     }
   }
@@ -53,6 +53,8 @@ int CCmdDialog::ReplayLines() {
 bool CCmdDialog::EndsOn(int code) const { return code == IDOK || code == IDCANCEL; }
 
 bool CCmdDialog::TakeReplayLine(const char*) { return false; }
+
+void CCmdDialog::RefuseReplayLine(const char* line) { CmdDialogOutOfSync(line); }
 
 int CmdButtonCode(char* line) { return LookupAnswerWord(line); }
 

@@ -40,6 +40,10 @@ class CCmdDialog : public CDlgBase {
   // Takes a data line into the dialog's fields: false when it cannot be used
   // (nothing is taken by default).
   virtual bool TakeReplayLine(const char* line);
+  // Reports a line TakeReplayLine could not use, before the replay ends:
+  // the out-of-sync warning by default; a dialog with a message of its own
+  // for the line says that instead (through the command-file warning too).
+  virtual void RefuseReplayLine(const char* line);
 
   // The suite base's playback runs the same two.
   void LoadFromCommandFile() override { Replay(); }

@@ -587,7 +587,7 @@ TEST_F(PartsMenu, CommandWordsGiveTheGroupBasePlusTheItem) {
       {"Edit Spec", 515},            {"Part New_Part", 2305},        {"Part Create_Part", 2314},
       {"Part Stress_Data", 2313},    {"Part Ibis", 2311},            {"Trace Select", 770},
       {"Plot Display", 1027},        {"Extract Option", 2562},       {"Options Symbol_Option", 3074},
-      {"View Pan_New_Center", 1287}, {"View DisplayToolbar", 1281},  {"Window Select_PlotWindow", 1799},
+      {"View Pan_New_Center", 1287}, {"View DisplayToolbar", 3073},  {"Window Select_PlotWindow", 1799},
       {"Window Cascade", 1798},      {"Help About", 0},              {"File Nothing", 0},
   };
   for (const auto& [line, command] : cases) EXPECT_EQ(CommandOf(line), command) << line;
