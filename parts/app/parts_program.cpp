@@ -37,6 +37,7 @@ ptProgram::~ptProgram() {
   if (m_menu) {
     partsFileCommands::unregisterFrom(*m_menu);
     partsPlotCommands::unregisterFrom(*m_menu);
+    partsPartCommands::unregisterFrom(*m_menu);
   }
   if (m_frame) {
     closeAllPlotWindows();
@@ -51,6 +52,7 @@ void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   if (m_menu) {
     m_fileCommands.registerWith(*m_menu);
     m_plotCommands.registerWith(*m_menu);
+    m_partCommands.registerWith(*m_menu);
   }
   if (!m_frame) return;
   m_plotHost.mainWindow = m_frame->window();

@@ -10,6 +10,7 @@
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
 #include "parts/commands/plot_commands.h"
+#include "parts/commands/part_commands.h"
 #include "parts/library/device_mgr.h"
 #include "parts/view/part_window.h"
 #include "parts/view/parts_plot_host.h"
@@ -33,10 +34,11 @@ class ptProgram : public frameWindows,
   ptProgram& operator=(const ptProgram&) = delete;
 
   // The frame, toolbar and menu once they exist (none owned). The menu's
-  // File commands are handed to the File menu's handlers, the Trace, View,
-  // Window and Edit Cut commands to the plot commands.
+  // File, Part, Trace, View, Window and Edit Cut commands are handed to
+  // their handlers.
   void attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu);
   partsFileCommands& fileCommands() { return m_fileCommands; }
+  partsPartCommands& partCommands() { return m_partCommands; }
 
   // partsWindows: the caption is the frame's, texts go to the status line.
   void setStatus(const char* text) override;
@@ -94,6 +96,7 @@ class ptProgram : public frameWindows,
   modLibHubClient m_hub;
   partsFileCommands m_fileCommands{*this};
   partsPlotCommands m_plotCommands{*this};
+  partsPartCommands m_partCommands{*this, m_fileCommands};
   ptFrameWindow* m_frame = nullptr;
   wlToolbar* m_toolbar = nullptr;
   ptMenu* m_menu = nullptr;

@@ -124,6 +124,14 @@ class LogSuspended {
 
 void usePartsPrinting(partsPrinting* printing) { g_printing = printing; }
 
+int partsChooseFile(HWND owner, const char* title, UINT filterId, UINT extensionId, int flags, std::string* path) {
+  const FileSelectState state = dialogState(extensionId, false, flags);
+  CFileSelectDialog dialog(nullptr, &state, title, filterId, 1);
+  const int result = dialog.DoModal(owner);
+  if (path) *path = result == MSGBOX_OK ? chosenPath(dialog) : std::string();
+  return result;
+}
+
 int partsFileCommands::run(UINT command) {
   switch (command) {
     case kFileOpenLibrary:

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/window/wintypes_ui.h"
 
@@ -72,6 +73,13 @@ class partsPrinting {
 };
 constexpr int kPageSetupPrint = 20;
 void usePartsPrinting(partsPrinting* printing);
+
+// A file chosen in the program's file dialog starting in the current
+// directory: title, the filter's and the default extension's string ids,
+// the dialog's flags (kFileSelectSave, ...). The dialog's answer; *path the
+// full path after OK (the dialog writes it to the log, the caller the
+// answer word).
+int partsChooseFile(HWND owner, const char* title, UINT filterId, UINT extensionId, int flags, std::string* path);
 
 class partsFileCommands {
  public:

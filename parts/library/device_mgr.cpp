@@ -173,9 +173,11 @@ class exclusiveFile {
 
 }  // namespace
 
+// The path is in the program's (Windows) form, which the platform's opener
+// maps to the host's, as the export does.
 int readImportText(const char* path, std::string* text) {
   text->clear();
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(kfopen(path, "rb"), std::fclose);
   if (!file)
     return kImportOpenFailedText;
   std::string read;
@@ -371,6 +373,14 @@ int deviceMgr::showTrace(const char* title) {
   if (!m_device || !title || !m_windows.showPlotWindow(title))
     return -1;
   return m_device->getTraceData(title);
+}
+
+void deviceMgr::renamePart(const char* name) {
+  if (!m_device || !name)
+    return;
+  m_device->setName(name);
+  m_windows.retitlePartWindow(m_device->name.c_str());
+  m_device->setModified(1);
 }
 
 int deviceMgr::closePart() {
@@ -682,5 +692,5 @@ void deviceMgr::addToNetlistLibraries(const std::string& path) {
 }
 
 void deviceMgr::showLibraryCaption() {
-  if (m_library) m_windows.setCaption(("Varad - " + std::string(m_library->title())).c_str());
+  m_windows.setCaption(m_library ? ("Varad - " + std::string(m_library->title())).c_str() : kCaption);
 }

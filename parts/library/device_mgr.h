@@ -152,7 +152,8 @@ class deviceMgr {
   // the caption names the library; it is listed for the netlist unless
   // m_skipLibraryList. 0, or -1.
   int requireLibrary(const char* path);
-  // The main window's caption names the open library: "Varad - name".
+  // The main window's caption names the open library: "Varad - name";
+  // "Varad" without one.
   void showLibraryCaption();
 
   // After a save of the library at path: its entry in "PART LIBS" ("name"
@@ -190,6 +191,9 @@ class deviceMgr {
   // The part's stored text written to path, created anew: 0, or -1 after
   // message 12048.
   int exportPart(const char* path);
+  // The part in hand renamed (its window's title too) and marked modified;
+  // nothing without one.
+  void renamePart(const char* name);
   // The part dropped after the question about unsaved work, its windows
   // closed: 0, or -1 when the answer kept it.
   int closePart();
