@@ -31,9 +31,11 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
     options.userPath = keys.userSymLibPath.m_value;
     return options;
   };
+  useParamEditDialog(&m_paramEditor);
 }
 
 ptProgram::~ptProgram() {
+  useParamEditDialog(nullptr);
   if (m_menu) {
     partsFileCommands::unregisterFrom(*m_menu);
     partsPlotCommands::unregisterFrom(*m_menu);

@@ -11,6 +11,7 @@
 #include "parts/commands/file_commands.h"
 #include "parts/commands/plot_commands.h"
 #include "parts/commands/part_commands.h"
+#include "parts/dialogs/part_dialogs.h"
 #include "parts/library/device_mgr.h"
 #include "parts/view/part_window.h"
 #include "parts/view/parts_plot_host.h"
@@ -97,6 +98,8 @@ class ptProgram : public frameWindows,
   partsFileCommands m_fileCommands{*this};
   partsPlotCommands m_plotCommands{*this};
   partsPartCommands m_partCommands{*this, m_fileCommands};
+  // The dialog a part opens on one of its parameters while the program runs.
+  partsParamEditor m_paramEditor;
   ptFrameWindow* m_frame = nullptr;
   wlToolbar* m_toolbar = nullptr;
   ptMenu* m_menu = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/kernel/namespace.h"
 #include "parts/app/pt_menu.h"
 #include "parts/library/device_mgr.h"
+#include "parts/model/small_utils.h"
 #include "plot/commands/command_file.h"
 #include "schematic/modelfiles/model_library.h"
 #include "winlayer/wl_menu.h"
@@ -48,22 +49,10 @@ constexpr UINT kLogCommandsItem = kFileLogCommands - kFileMenuGroup;
 
 partsPrinting* g_printing = nullptr;
 
-std::string text(UINT id) {
-  char buffer[512] = "";
-  AppLoadText(id, buffer, sizeof buffer);
-  return buffer;
-}
+std::string text(UINT id) { return partsText(id); }
 
 // The string's format with one text put in.
-std::string formatted(UINT id, const char* value) {
-  const std::string format = text(id);
-  const int n = std::snprintf(nullptr, 0, format.c_str(), value);
-  if (n < 0) return format;
-  std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), format.c_str(), value);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
+std::string formatted(UINT id, const char* value) { return partsTextWith(id, value); }
 
 void logAnswer(int result) {
   if (const char* word = LookupAnswerText(result)) CommandLogPrintf("%s\n", word);

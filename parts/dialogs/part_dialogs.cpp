@@ -13,6 +13,7 @@
 #include "common/msgbox.h"
 #include "parts/fit/numeric.h"
 #include "parts/model/model_text.h"
+#include "parts/model/small_utils.h"
 #include "parts/model/spec.h"
 #include "platform/controls/controls.h"
 #include "platform/window/window.h"
@@ -67,21 +68,10 @@ constexpr int kParamNumbers = 200;
 // editor's own is looked up in this folder's module.
 constexpr char kModule[] = "kstv_parts_dialogs";
 
-std::string text(UINT id) {
-  char buffer[512] = "";
-  AppLoadText(id, buffer, sizeof buffer);
-  return buffer;
-}
+std::string text(UINT id) { return partsText(id); }
 
-std::string formatted(UINT id, const char* value) {
-  const std::string format = text(id);
-  const int n = std::snprintf(nullptr, 0, format.c_str(), value);
-  if (n < 0) return format;
-  std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), format.c_str(), value);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
+// The string's format with one text put in.
+std::string formatted(UINT id, const char* value) { return partsTextWith(id, value); }
 
 bool sameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;

@@ -3,7 +3,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <string>
+
+#include "common/appenv.h"
 
 void stripTrailingZeros(char* text) {
   if (!text) return;
@@ -44,4 +47,20 @@ int IncrementTrailingNumber(char* text, size_t room) {
   if (next.size() + 1 > room) return 1;
   std::memcpy(text, next.c_str(), next.size() + 1);
   return 0;
+}
+
+std::string partsText(unsigned id) {
+  char buffer[512] = "";
+  AppLoadText(id, buffer, sizeof buffer);
+  return buffer;
+}
+
+std::string partsTextWith(unsigned id, const char* value) {
+  const std::string format = partsText(id);
+  const int n = std::snprintf(nullptr, 0, format.c_str(), value ? value : "");
+  if (n < 0) return format;
+  std::string out(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format.c_str(), value ? value : "");
+  out.resize(static_cast<std::size_t>(n));
+  return out;
 }

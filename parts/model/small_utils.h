@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "winlayer/wl_heap.h"
 
@@ -17,3 +18,9 @@ void stripTrailingZeros(char* text);
 // "LIB1"). room is the size of the buffer holding text. 0 when done, 1 when
 // the new text would not fit (the text is then unchanged).
 int IncrementTrailingNumber(char* text, size_t room);
+
+// The string-table text of id (at most 511 characters; empty when the
+// table has none).
+std::string partsText(unsigned id);
+// The text of id as a printf format with one text put in for its "%s".
+std::string partsTextWith(unsigned id, const char* value);
