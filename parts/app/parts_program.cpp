@@ -48,6 +48,13 @@ ptProgram::~ptProgram() {
 }
 
 void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
+  // A menu given up keeps no handler of this program (they would outlive
+  // it).
+  if (m_menu && m_menu != menu) {
+    partsFileCommands::unregisterFrom(*m_menu);
+    partsPlotCommands::unregisterFrom(*m_menu);
+    partsPartCommands::unregisterFrom(*m_menu);
+  }
   m_frame = frame;
   m_toolbar = toolbar;
   m_menu = menu;
