@@ -13,6 +13,7 @@
 #include "parts/app/parts_program.h"
 #include "parts/app/pt_menu.h"
 #include "parts/app/parts_toolbar.h"
+#include "parts/library/device_kinds.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
@@ -122,6 +123,9 @@ int partsWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
     return 0;
   }
   RegisterDefaultStringTable(kAppEnvStrings, kAppEnvStringCount);
+  // Every kind of part the editor makes or reads: without them New, Get
+  // and Import find no kind to build.
+  registerPartsKinds();
   std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
   std::vector<ZovadOption> options = partsOptionTable();
   int exitCode = 0;

@@ -73,7 +73,9 @@ CStringSetting g_mirtelCmd("MIRTELCMD", "mirtel.exe", "KESTRAVA", 0);
 CStringSetting g_sendrikCmd("SENDRIKCMD", "sendrik.exe /FT/RC", "KESTRAVA", 0);
 CStringSetting g_sendtranCmd("SENDTRANCMD", "sendtran.exe", "KESTRAVA", 0);
 CStringSetting g_optimizerCmd("OPTIMIZERCMD", "grenvale.exe", "KESTRAVA", 0);
-CStringSetting g_modelEditorCmd("VUVEDEZO", "zuvud.ave", "KESTRAVA", 0);
+// The model editor of this build is the program "parts", started from the
+// editor's own directory as the other tools are.
+CStringSetting g_modelEditorCmd("VUVEDEZO", "parts.exe", "KESTRAVA", 0);
 CStringSetting g_trazelonCmd("TRAZELONCMD", "trazelon.exe", "KESTRAVA", 0);
 CStringSetting g_xnf2svCmd("XNF2SVCMD", "xnf2sv.exe", "KESTRAVA", 0);
 CStringSetting g_noxlumeCmd("NOXLUMECMD", "noxlume.exe", "KESTRAVA", 0);

@@ -21,6 +21,7 @@
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
 #include "parts/commands/tests/support/library_files.h"
+#include "parts/commands/tests/support/test_frame.h"
 #include "parts/library/device_mgr.h"
 #include "parts/library/tests/support/recording_windows.h"
 #include "platform/kernel/clock.h"
@@ -41,17 +42,10 @@ using namespace kstv::testdriver;
 
 using namespace partsfiletest;
 
-class FileCommandsTest : public ::testing::Test, public partsFileFrame, public ptMenuHost {
+class FileCommandsTest : public ::testing::Test, public partsTestFrame {
  protected:
   void SetUp() override {
     setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &FrameProc;
-    wc.lpszClassName = "PartsFileTestFrame";
-    RegisterClass(&wc);
-    frame = CreateWindow("PartsFileTestFrame", "Varad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                         nullptr, nullptr);
-    s_test = this;
     menuBar.setRecentFiles(keys, 4096, 10);
     commands.registerWith(menuBar);
     ClearDialogScripts();
@@ -64,53 +58,9 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame, public p
       delete g_playback.commandLog;
       g_playback.commandLog = nullptr;
     }
-    s_test = nullptr;
-    // File Exit posts the quit message; no later test's loop may see it.
-    MSG message;
-    while (PeekMessage(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    DestroyWindow(frame);
+    partsFileCommands::unregisterFrom(menuBar);
     ClearDialogScripts();
   }
-
-  // The frame hands every command to the dispatcher.
-  static LRESULT FrameProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
-    if (message == WM_COMMAND && s_test) {
-      s_test->Dispatch(static_cast<UINT>(wp & 0xFFFF));
-      return 0;
-    }
-    return DefWindowProc(w, message, wp, lp);
-  }
-  void Dispatch(UINT command) { menuBar.dispatchCommand(command); }
-
-  // partsFileFrame
-  deviceMgr& manager() override { return mgr; }
-  HWND mainWindow() override { return frame; }
-  wlMenu* menu() override { return &menuBar; }
-  void refreshMenu() override { menuBar.refresh(); }
-  void setStatus(const char* text) override { status.push_back(text); }
-  modLibHub* messagingClient() override { return nullptr; }
-
-  // ptMenuHost
-  HWND frameWindow() override { return frame; }
-  HWND mdiClient() override { return nullptr; }
-  int libraryOpen() override { return mgr.hasLibrary(); }
-  int libraryModified() override { return mgr.library() && mgr.library()->isModified(); }
-  const char* libraryName() override {
-    name = mgr.library() ? static_cast<const char*>(mgr.library()->title()) : "";
-    return name.c_str();
-  }
-  int partCurrent() override { return mgr.hasDevice(); }
-  device* currentPart() override { return mgr.currentDevice(); }
-  int partWindowOpen() override { return 0; }
-  int toolbarShown() override { return 0; }
-  void updatePlotMenus(ptMenu&) override {}
-  void applyDisplayOptions() override {}
-  int closeChecks(const char*) override {
-    ++closeAsked;
-    return settle;
-  }
-  const char* simulatorHelpFile() override { return ""; }
 
   std::string ThreeParts(const std::string& name) { return partsfiletest::ThreeParts(dir, name); }
   void AnswerFile(const std::string& path) {
@@ -123,24 +73,13 @@ class FileCommandsTest : public ::testing::Test, public partsFileFrame, public p
     commands.run(kFileRunCommands);
   }
 
-  static FileCommandsTest* s_test;
-  kstv::testing::TestDir dir;
-  HWND frame = nullptr;
-  RecordingWindows windows;
-  deviceMgr mgr{windows, dir.host("kstv.ini")};
   CStringSetting file1{"lastfile1", "(none)", nullptr, 0};
   CStringSetting file2{"lastfile2", "(none)", nullptr, 0};
   CStringSetting file3{"lastfile3", "(none)", nullptr, 0};
   CStringSetting file4{"lastfile4", "(none)", nullptr, 0};
   CStringSetting* keys[4] = {&file1, &file2, &file3, &file4};
-  ptMenu menuBar{*this};
   partsFileCommands commands{*this};
-  std::vector<std::string> status;
-  std::string name;
-  int settle = 1;
-  int closeAsked = 0;
 };
-FileCommandsTest* FileCommandsTest::s_test = nullptr;
 
 TEST_F(FileCommandsTest, ACommandFileOpensAndSavesTheLibraryUnderAnotherNameByteForByte) {
   const std::string lib = ThreeParts("three.lib");

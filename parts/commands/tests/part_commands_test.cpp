@@ -22,6 +22,7 @@
 #include "parts/commands/file_commands.h"
 #include "parts/commands/part_commands.h"
 #include "parts/commands/tests/support/library_files.h"
+#include "parts/commands/tests/support/test_frame.h"
 #include "parts/dialogs/part_dialogs.h"
 #include "parts/library/device_kinds.h"
 #include "parts/library/device_mgr.h"
@@ -85,27 +86,15 @@ class ScriptedDialogs : public partsPartDialogs {
   std::string saveAsName;
 };
 
-class PartCommandsTest : public ::testing::Test, public partsFileFrame, public ptMenuHost {
+class PartCommandsTest : public ::testing::Test, public partsTestFrame {
  protected:
   void SetUp() override {
     registerPartsKinds();
+    MakeNoSymbols();
     setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &FrameProc;
-    wc.lpszClassName = "PartsPartTestFrame";
-    RegisterClass(&wc);
-    frame = CreateWindow("PartsPartTestFrame", "Varad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                         nullptr, nullptr, nullptr);
-    s_test = this;
     files.registerWith(menuBar);
     parts.registerWith(menuBar);
     usePartsDialogs(&dialogs);
-    // No symbol library: these tests look at the model library.
-    mgr.m_symbolOptions = [] {
-      partSymbolOptions options;
-      options.alwaysCreate = 0;
-      return options;
-    };
     ClearDialogScripts();
     ClearMessageBoxLog();
     ClearMessageBoxAnswers();
@@ -116,53 +105,11 @@ class PartCommandsTest : public ::testing::Test, public partsFileFrame, public p
     usePartsDialogs(nullptr);
     partsPartCommands::unregisterFrom(menuBar);
     partsFileCommands::unregisterFrom(menuBar);
-    s_test = nullptr;
-    MSG message;
-    while (PeekMessage(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    DestroyWindow(frame);
     ClearDialogScripts();
     ClearMessageBoxAnswers();
   }
 
-  static LRESULT FrameProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
-    if (message == WM_COMMAND && s_test) {
-      s_test->Dispatch(static_cast<UINT>(wp & 0xFFFF));
-      return 0;
-    }
-    return DefWindowProc(w, message, wp, lp);
-  }
-  void Dispatch(UINT command) { menuBar.dispatchCommand(command); }
-
-  // partsFileFrame
-  deviceMgr& manager() override { return mgr; }
-  HWND mainWindow() override { return frame; }
-  wlMenu* menu() override { return &menuBar; }
-  void refreshMenu() override { menuBar.refresh(); }
-  void setStatus(const char* text) override { status.push_back(text); }
-  modLibHub* messagingClient() override { return nullptr; }
-
-  // ptMenuHost
-  HWND frameWindow() override { return frame; }
-  HWND mdiClient() override { return nullptr; }
-  int libraryOpen() override { return mgr.hasLibrary(); }
-  int libraryModified() override { return mgr.library() && mgr.library()->isModified(); }
-  const char* libraryName() override {
-    name = mgr.library() ? static_cast<const char*>(mgr.library()->title()) : "";
-    return name.c_str();
-  }
-  int partCurrent() override { return mgr.hasDevice(); }
-  device* currentPart() override { return mgr.currentDevice(); }
-  int partWindowOpen() override { return 0; }
-  int toolbarShown() override { return 0; }
-  void updatePlotMenus(ptMenu&) override {}
-  void applyDisplayOptions() override {}
-  int closeChecks(const char*) override { return 1; }
-  const char* simulatorHelpFile() override { return ""; }
-
-  void Open(const std::string& lib) {
-    mgr.setLibrary(std::make_unique<modLib>(CPathName(lib.c_str()), 0));
-  }
+  void Open(const std::string& lib) { OpenLibrary(lib); }
   void StartLog() {
     g_playback.commandLog = CommandLogFile::Open(logPath.c_str(), kPartsVersion, kPartsProgramName);
     ASSERT_NE(g_playback.commandLog, nullptr);
@@ -192,21 +139,11 @@ class PartCommandsTest : public ::testing::Test, public partsFileFrame, public p
     return text ? text.get() : "";
   }
 
-  static PartCommandsTest* s_test;
-  kstv::testing::TestDir dir;
-  HWND frame = nullptr;
-  RecordingWindows windows;
-  deviceMgr mgr{windows, dir.host("kstv.ini")};
-  CStringSetting file1{"lastfile1", "(none)", nullptr, 0};
-  ptMenu menuBar{*this};
   partsFileCommands files{*this};
   partsPartCommands parts{*this, files};
   ScriptedDialogs dialogs;
-  std::vector<std::string> status;
-  std::string name;
   std::string logPath = dir.win("log.cmd");
 };
-PartCommandsTest* PartCommandsTest::s_test = nullptr;
 
 TEST_F(PartCommandsTest, NewPartAsksOnlyAboutAnExistingNameAndLogsTheAnswerAfterTheQuestion) {
   const std::string lib = ThreeParts(dir, "three.lib");
@@ -378,6 +315,15 @@ TEST_F(PartCommandsTest, CopyWithinTheLibraryKeepsBothPartsAndLoadsTheNewOneModi
   EXPECT_EQ(mgr.m_externalRequest, 1);
   EXPECT_EQ(std::string(mgr.library()->fullPath()), lib);
   EXPECT_EQ(windows.log.back().rfind("title:D4", 0), 0u) << windows.log.back();
+
+  // A second copy under the same name replaces the first: one D4, D3's.
+  const std::string d3 = PartText(lib, "D3");
+  windows.answer = kAnswerNo;  // the modified copy in hand is given up
+  Play("Part Copy_Part\nD4\n" + lib + "\nD3\nOK\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"D1", "D2", "D3", "D4"}));
+  expected = d3;
+  expected.replace(expected.find(".MODEL D3 "), 10, ".MODEL D4 ");
+  EXPECT_EQ(PartText(lib, "D4"), expected);
 }
 
 TEST_F(PartCommandsTest, CopyRenamesAfterTheKeywordInAnyCase) {

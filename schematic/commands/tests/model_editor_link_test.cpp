@@ -20,6 +20,7 @@
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/app/app.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/commands/tests/model_editor_fixture.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
@@ -41,7 +42,6 @@ namespace {
 namespace model_editor_link_test {
 
 namespace td = kstv::testdriver;
-using dialog_test_support::Click;
 
 std::vector<std::string> Texts(const std::vector<links_hub::Received>& got) {
   std::vector<std::string> out;
@@ -50,11 +50,10 @@ std::vector<std::string> Texts(const std::vector<links_hub::Received>& got) {
   return out;
 }
 
-class ModelEditorLink : public links_hub::LinksHubTest {
+class ModelEditorLink : public model_editor_fixture::ModelEditorDesignTest {
  protected:
   void SetUp() override {
-    links_hub::LinksHubTest::SetUp();
-    td::ClearDialogScripts();
+    model_editor_fixture::ModelEditorDesignTest::SetUp();
     savedCommand_ = g_modelEditorCmd.m_value;
     dir_.write("work/parts.slb",
                LibraryText({{"QN", "*symbol QN\nd transistor\n@type p 8.0\n@attributes\n"
@@ -65,35 +64,11 @@ class ModelEditorLink : public links_hub::LinksHubTest {
                                              "a 0 u 13 0 0 0 hln 100 REFDES=Q1\n"},
                                             100, {"\"parts\" [.slb]"}, {}));
     dir_.write("work/models.lib", "* vendor models\n.model Q1 NPN(BF=100)\n");
-    ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/d.sch").c_str(), nullptr, nullptr, nullptr, &design_, 0), 0);
-    ASSERT_EQ(design_->GetPage(1, &page_, 0), 0);
-    if (!design_->analyses) design_->analyses = new CAnalysisSet;
-    design_->analyses->AddLibraryFile(dir_.win("work/models.lib").c_str(), 0);
-    context_.shownSchematic = design_;
-    context_.currentPage = page_;
-    context_.selection.objects.AddTail(page_->GetPartList()->GetHead()->data);
-    app_.GetContents()->launchTools = &StartHubAndTools();
+    OpenDesign("d.sch", "models.lib");
   }
   void TearDown() override {
-    td::ClearDialogScripts();
     g_modelEditorCmd.Set(savedCommand_.c_str());
-    app_.GetContents()->launchTools = nullptr;
-    context_.selection.objects.RemoveAll();
-    context_.shownSchematic = nullptr;
-    context_.currentPage = nullptr;
-    DestroySchematicList();
-    DestroySymbolLibraryRegistry();
-    links_hub::LinksHubTest::TearDown();
-  }
-  // Edit Model on the selected part, answered with the model editor button.
-  int EditInModelEditor() {
-    td::QueueDialogScript([](HWND h) { Click(h, kEditModelProgramId); });
-    return commands_.OnEditModel(&context_);
-  }
-  std::string Model() {
-    auto* part = static_cast<CSchObject*>(context_.selection.objects.GetHead()->data);
-    const char* value = GetAttrValueById(part->GetAttributes(), CAttribute::WK_MODEL);
-    return value ? value : "<none>";
+    model_editor_fixture::ModelEditorDesignTest::TearDown();
   }
   std::string Libraries() {
     std::string includes, libraries, stimuli;
@@ -118,11 +93,6 @@ class ModelEditorLink : public links_hub::LinksHubTest {
     return {value ? value : "<none>", libraries};
   }
 
-  CDrevnaApp app_;
-  CSchematicCommands commands_{nullptr};
-  CPageEditContext context_;
-  CSchematic* design_ = nullptr;
-  CSchPage* page_ = nullptr;
   std::string savedCommand_;
 };
 

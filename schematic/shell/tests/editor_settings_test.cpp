@@ -89,7 +89,7 @@ const Expected kExpected[] = {
     {"SENDRIKCMD", 'S', "sendrik.exe /FT/RC", "KESTRAVA"},
     {"SENDTRANCMD", 'S', "sendtran.exe", "KESTRAVA"},
     {"OPTIMIZERCMD", 'S', "grenvale.exe", "KESTRAVA"},
-    {"VUVEDEZO", 'S', "zuvud.ave", "KESTRAVA"},
+    {"VUVEDEZO", 'S', "parts.exe", "KESTRAVA"},
     {"TRAZELONCMD", 'S', "trazelon.exe", "KESTRAVA"},
     {"XNF2SVCMD", 'S', "xnf2sv.exe", "KESTRAVA"},
     {"NOXLUMECMD", 'S', "noxlume.exe", "KESTRAVA"},
