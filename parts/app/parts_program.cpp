@@ -56,6 +56,13 @@ ptProgram::~ptProgram() {
 void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   // Options > Symbol Creation Setup, over the main window.
   if (menu) menu->setHandler(kCmdSymbolOptions, [](ptCommandCall&) { runSymbolSetup(nullptr); });
+  // A menu given up keeps no handler of this program (they would outlive
+  // it).
+  if (m_menu && m_menu != menu) {
+    partsFileCommands::unregisterFrom(*m_menu);
+    partsPlotCommands::unregisterFrom(*m_menu);
+    partsPartCommands::unregisterFrom(*m_menu);
+  }
   m_frame = frame;
   m_toolbar = toolbar;
   m_menu = menu;
@@ -82,7 +89,8 @@ void ptProgram::closePlotWindows() {
 
 int ptProgram::showPlotWindow(const char* title) {
   if (!m_frame) return frameWindows::showPlotWindow(title);
-  return openPlotWindow(title);
+  // A plot window's caption carries the part's name before the spec.
+  return openPlotWindow(plotWindowCaption(m_manager.currentDevice(), title).c_str());
 }
 
 void ptProgram::setStatus(const char* text) { wlStatusLine::setText(text ? text : "", -1, 0); }
@@ -131,22 +139,23 @@ void ptProgram::closePartWindow() {
   m_partWindow.reset();
 }
 
-// The plot-window group follows the refresh, which reads whether the part
-// window is the active child.
-void ptProgram::enablePlotMenus() { refreshMenu(); }
-void ptProgram::disablePlotMenus() { refreshMenu(); }
-// After a rename each plot window's caption takes the part's new name
-// before the spec title it shows.
+void ptProgram::enablePlotMenus() {
+  if (m_menu) m_plotCommands.enablePlotMenus(*m_menu);
+}
+void ptProgram::disablePlotMenus() {
+  if (m_menu) m_plotCommands.disablePlotMenus(*m_menu);
+}
 void ptProgram::retitlePlotWindows() {
-  const device* part = m_manager.currentDevice();
-  for (int i = 0; i < m_plotWindows.windowCount(); ++i) {
-    const std::string specTitle = traceTitleOfCaption(m_plotWindows.caption(i));
-    m_plotWindows.setCaption(i, plotWindowCaption(part, specTitle.c_str()).c_str());
+  device* part = m_manager.currentDevice();
+  for (CPtrDListNode* item = g_plotWindowList.list.GetHead(); item; item = item->next) {
+    auto* window = static_cast<PlotWindow*>(item->data);
+    const std::string specTitle = traceTitleOfCaption(window->titleText ? window->titleText : "");
+    window->SetTitle(plotWindowCaption(part, specTitle.c_str()).c_str(), 0);
   }
 }
 int ptProgram::toolbarShown() { return m_toolbar && m_toolbar->isVisible() ? 1 : 0; }
 void ptProgram::updatePlotMenus(ptMenu& menu) { m_plotCommands.updatePlotMenus(menu); }
-int ptProgram::partWindowActive() { return m_partWindow && m_partWindow->active() ? 1 : 0; }
+int ptProgram::partWindowActive() { return m_partWindow && m_partWindow->window() ? m_partWindow->active() : 0; }
 void ptProgram::enableToolbarCommand(UINT command, bool on) {
   if (on)
     wlToolbar::enableCommand(command);

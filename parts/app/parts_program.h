@@ -9,13 +9,13 @@
 
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
-#include "parts/dialogs/part_dialogs.h"
-#include "parts/commands/part_commands.h"
 #include "parts/commands/plot_commands.h"
+#include "parts/commands/part_commands.h"
+#include "parts/dialogs/part_dialogs.h"
 #include "parts/library/device_mgr.h"
+#include "parts/view/part_window.h"
 #include "parts/view/parts_plot_host.h"
 #include "parts/view/plot_window.h"
-#include "parts/view/part_window.h"
 #include "schematic/modelfiles/model_library.h"
 
 class CDisplayOptions;
@@ -35,8 +35,8 @@ class ptProgram : public frameWindows,
   ptProgram& operator=(const ptProgram&) = delete;
 
   // The frame, toolbar and menu once they exist (none owned). The menu's
-  // File and Part commands are handed to their handlers, the Trace, View,
-  // Window and Edit Cut commands to the plot commands.
+  // File, Part, Trace, View, Window and Edit Cut commands are handed to
+  // their handlers.
   void attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu);
   partsFileCommands& fileCommands() { return m_fileCommands; }
   partsPartCommands& partCommands() { return m_partCommands; }
@@ -53,6 +53,9 @@ class ptProgram : public frameWindows,
   void retitlePartWindow(const char* name) override;
   void closePartWindow() override;
   ptPartWindow* partWindow() { return m_partWindow.get(); }
+  // The plot windows are MDI children of the frame (parts/view/plot_window.h).
+  void closePlotWindows() override;
+  int showPlotWindow(const char* title) override;
 
   // ptMenuHost
   HWND frameWindow() override;

@@ -35,7 +35,6 @@ constexpr int kTitleRoom = 516;
 // The layer numbers its static texts from here, as it numbers list boxes
 // from wlListBox::kFirstControlId.
 int g_nextStaticId = 45057;
-bool g_classRegistered = false;
 
 HINSTANCE ProgramInstance() {
   CAppEnv* env = GetAppEnv();
@@ -170,13 +169,11 @@ void ptPartWindow::setTitle(const char* name, const device& part) {
 }
 
 bool ptPartWindow::open(const char* name, const device& part) {
-  if (!g_classRegistered) {
-    if (!registerClass()) {
-      // Without its class the program has no part window to show.
-      PostQuitMessage(0);
-      return false;
-    }
-    g_classRegistered = true;
+  WNDCLASS known{};
+  if (!GetClassInfo(ProgramInstance(), kPartWindowClass, &known) && !registerClass()) {
+    // Without its class the program has no part window to show.
+    PostQuitMessage(0);
+    return false;
   }
   setTitle(name, part);
   MDICREATESTRUCT mcs{kPartWindowClass, m_title, ProgramInstance(), CW_USEDEFAULT, CW_USEDEFAULT,
@@ -272,7 +269,9 @@ void ptPartWindow::mouseMove(int, int, UINT) {
 }
 
 void ptPartWindow::size(int state, int& width, int& height) {
-  if (state == -1 || !m_specList.handle()) return;
+  // The platform sizes a minimised window without the minimised state
+  // word: its style tells.
+  if (state == -1 || !m_specList.handle() || IsIconic(m_hwnd)) return;
   layout(width, height);
 }
 

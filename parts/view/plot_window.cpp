@@ -7,6 +7,7 @@
 #include "parts/library/device_mgr.h"
 #include "parts/model/spec.h"
 #include "parts/view/data_marks.h"
+#include "parts/view/part_window.h"
 #include "parts/view/parts_plot_host.h"
 #include "platform/kernel/strings.h"
 #include "platform/resources/resgdi.h"
@@ -152,7 +153,11 @@ void ptPlotWindow::scroll(WPARAM codeAndPosition, HWND bar, int) {
 }
 
 void ptPlotWindow::mdiActivate(HWND, HWND activated) {
-  if (activated == m_hwnd) OnActivateView();
+  if (activated != m_hwnd) return;
+  // The curve this window shows becomes the part's current one.
+  if (PartsPlotHost* host = partsPlotHost(); host && host->manager)
+    makePlotSpecCurrent(host->manager->currentDevice(), titleText);
+  OnActivateView();
 }
 
 void ptPlotWindow::destroy() {

@@ -1,0 +1,193 @@
+// A diode's part window in the model editor on a virtual X display: the
+// frame with the maximised part window shows pixel for pixel as the program
+// draws it headless. Both runs get the new part the same way, as a text
+// from a program the hub registered ("Part New_Part", the name and kind
+// line, "OK"): headless the start-up runs in this process on a screen of
+// the display's size and a timer, once the loop runs, plays the text as the
+// messaging client plays one it accepted, then captures the frame when the
+// part window is there; on the display a copy of this test program runs
+// the same start-up and plays the same text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "common/msgbox.h"
+#include "parts/app/parts_frame.h"
+#include "parts/app/parts_ipc_client.h"
+#include "parts/app/pt_menu.h"
+#include "parts/app/parts_startup.h"
+#include "parts/view/part_window.h"
+#include "platform/desktop/desktop.h"
+#include "platform/display/display.h"
+#include "platform/kernel/clock.h"
+#include "platform/testing/on_display.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/xvfb.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+
+namespace {
+namespace part_window_screen_test {
+
+namespace od = kstv::on_display;
+namespace td = kstv::testdriver;
+
+std::string Bin(const char* name) { return kstv::testing::BinaryDir() + "/bin/" + name; }
+
+constexpr char kNewDiode[] = "Part New_Part\nD1 DIODE\nOK\n";
+
+struct Shot {
+  od::Capture frame;
+  std::string frameTitle, partTitle;
+  bool sent = false, taken = false, capture = true;
+  DWORD waitedSince = 0;
+};
+Shot g_shot;
+
+// The part window among the children of the frame's MDI client, null
+// while there is none.
+HWND PartWindowOf(HWND frame) {
+  char name[64] = "";
+  for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    GetClassName(child, name, sizeof name);
+    if (strcasecmp(name, "mdiclient") != 0) continue;
+    for (HWND doc = GetWindow(child, GW_CHILD); doc; doc = GetWindow(doc, GW_HWNDNEXT)) {
+      GetClassName(doc, name, sizeof name);
+      if (std::string(name) == kPartWindowClass) return doc;
+    }
+  }
+  return nullptr;
+}
+
+// Each tick: the text played once the frame is there, then, once the
+// part window shows, the frame captured and closed as the user would (the
+// copy on the display leaves it open for the screen to be read).
+void Tick(HWND, UINT, std::uintptr_t id, DWORD) {
+  HWND frame = FindWindow(kFrameClassName, nullptr);
+  if (frame == nullptr || g_shot.taken) return;
+  if (!g_shot.sent) {
+    g_shot.sent = true;
+    g_shot.waitedSince = GetTickCount();
+    // As the messaging client plays a text it accepted.
+    PartsIpcClient::playText(kNewDiode, kPartsMenuTable);
+    return;
+  }
+  HWND part = PartWindowOf(frame);
+  if (part == nullptr) {
+    // Not for ever: a part window that does not come in a minute fails.
+    if (GetTickCount() - g_shot.waitedSince > 60000) {
+      KillTimer(nullptr, id);
+      PostMessage(frame, WM_CLOSE, 0, 0);
+    }
+    return;
+  }
+  KillTimer(nullptr, id);
+  g_shot.taken = true;
+  if (!g_shot.capture) return;
+  td::RunUntilIdle();
+  g_shot.frame = od::CaptureWindow(frame);
+  char text[256] = "";
+  GetWindowText(frame, text, sizeof text);
+  g_shot.frameTitle = text;
+  GetWindowText(part, text, sizeof text);
+  g_shot.partTitle = text;
+  // The new part is left unsaved: the closing question answered No.
+  td::QueueMessageBoxAnswer(MSGBOX_NO);
+  PostMessage(frame, WM_CLOSE, 0, 0);
+}
+
+// The ini and library of a run in folder (host path); an empty ini (the
+// frame at its default place) and no library yet (the run creates it).
+std::vector<std::string> FreshStart(const std::string& folder) {
+  std::remove((folder + "/m.lib").c_str());
+  FILE* ini = std::fopen((folder + "/kstv.ini").c_str(), "w");
+  if (ini) std::fclose(ini);
+  return {"-I", folder + "/kstv.ini", folder + "/m.lib"};
+}
+
+// The model editor's start-up in this process with the diode's text
+// played; capture: the frame captured and closed once the part window
+// shows.
+int RunWithDiode(const std::vector<std::string>& words, bool capture) {
+  std::vector<std::string> args{"parts"};
+  args.insert(args.end(), words.begin(), words.end());
+  g_shot = Shot{};
+  g_shot.capture = capture;
+  const std::uintptr_t timer = SetTimer(nullptr, 0, 10, Tick);
+  if (timer == 0) return -1;
+  const int code = partsWinMain(nullptr, nullptr, args, SW_SHOWNORMAL);
+  KillTimer(nullptr, timer);
+  return code;
+}
+
+constexpr char kOnDisplayFlag[] = "KSTV_PART_WINDOW_ON_DISPLAY";
+constexpr char kFolderVariable[] = "KSTV_PART_WINDOW_FOLDER";
+
+// The copy of this program on the display: the same start-up, left
+// running until the test ends it.
+TEST(PartWindowOnScreen, DISABLED_RunsOnTheDisplay) {
+  if (!getenv(kOnDisplayFlag) || !getenv(kFolderVariable)) GTEST_SKIP() << "started by ADiodesPartWindowShowsAsDrawnHeadless";
+  kstv::display::StartDisplay();
+  const int code = RunWithDiode(FreshStart(getenv(kFolderVariable)), false);
+  std::fprintf(stderr, "the model editor ended with %d (part window %s)\n", code, g_shot.taken ? "shown" : "not shown");
+}
+
+TEST(PartWindowOnScreen, ADiodesPartWindowShowsAsDrawnHeadless) {
+  std::string xvfb, xwd, xdotool;
+  if (!od::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  unsetenv("PARENT");
+  DesktopReset();
+  dir.write("work/kstv.ini", "");
+  const std::string folder = dir.host("work");
+  {
+    kstv::testing::ChildProcesses hub;
+    ASSERT_GT(hub.Spawn({Bin("quenta")}), 0);
+    ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000)) << "the hub did not come up";
+    od::HeadlessScreenAsDisplay screen;
+    EXPECT_EQ(RunWithDiode(FreshStart(folder), true), 0);
+    hub.EndAll();
+  }
+  ASSERT_TRUE(g_shot.taken) << "no part window came (text played: " << g_shot.sent << ")";
+  EXPECT_EQ(g_shot.partTitle, "D1 (DIODE)");
+  ASSERT_EQ(g_shot.frame.width, 500);
+  ASSERT_EQ(g_shot.frame.height, 500);
+  DesktopReset();
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1920x1080x24")) << why;
+  kstv::testing::ChildProcesses programs;
+  setenv(kFolderVariable, folder.c_str(), 1);
+  ASSERT_GT(od::SpawnTestCaseOnDisplay(programs, x, "PartWindowOnScreen.DISABLED_RunsOnTheDisplay", kOnDisplayFlag),
+            0);
+  unsetenv(kFolderVariable);
+  int left = 0, top = 0;
+  const unsigned long window = od::PlacedXWindow(xdotool, g_shot.frameTitle, &left, &top, 60000);
+  if (window == 0) {
+    std::string names;
+    std::string ids = od::Output({xdotool, "search", "--name", "Varad"});
+    for (std::size_t at = 0; at < ids.size();) {
+      std::size_t end = ids.find('\n', at);
+      if (end == std::string::npos) end = ids.size();
+      if (end > at) names += od::Output({xdotool, "getwindowname", ids.substr(at, end - at)});
+      at = end + 1;
+    }
+    FAIL() << "no frame \"" << g_shot.frameTitle << "\" on the screen; there are: " << names;
+  }
+  std::string dump, problem;
+  EXPECT_TRUE(od::ShowsAsCaptured(xdotool, xwd, x, window, g_shot.frame, &dump, &left, &top, &problem)) << problem;
+  programs.EndAll();
+  unsetenv("DISPLAY");
+  DesktopReset();
+}
+
+}  // namespace part_window_screen_test
+}  // namespace
