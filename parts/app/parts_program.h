@@ -53,9 +53,6 @@ class ptProgram : public frameWindows,
   void retitlePartWindow(const char* name) override;
   void closePartWindow() override;
   ptPartWindow* partWindow() { return m_partWindow.get(); }
-  // The plot windows are MDI children of the frame (parts/view/plot_window.h).
-  void closePlotWindows() override;
-  int showPlotWindow(const char* title) override;
 
   // ptMenuHost
   HWND frameWindow() override;

@@ -256,8 +256,8 @@ TEST_F(PartsFrame, TheProgramRetitlesItsPlotWindowsWithThePartsName) {
   {
     ptProgram program(ini_, options, "");
     program.attach(&frame, nullptr, nullptr);
-    ASSERT_EQ(program.showPlotWindow("D1 - Forward Current"), 1);
-    ASSERT_EQ(program.showPlotWindow("D1 - Junction Capacitance"), 1);
+    ASSERT_EQ(program.showPlotWindow("Forward Current"), 1);
+    ASSERT_EQ(program.showPlotWindow("Junction Capacitance"), 1);
     program.retitlePlotWindows();
     tracePlotWindows& windows = tracePlotWindowsInUse();
     ASSERT_EQ(windows.windowCount(), 2);
