@@ -665,7 +665,9 @@ void skipRecordedAnswer() {
     std::snprintf(word, sizeof word, "%s", line);
     if (LookupAnswerWord(word)) return;
     if (!holdsNumber(trimmed(line).c_str())) {
+      // A source that gave its last line plays on with the one given back.
       source->PushBack(line);
+      g_playback.active = source;
       return;
     }
   }

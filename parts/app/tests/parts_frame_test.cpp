@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/settings.h"
@@ -26,6 +27,7 @@
 #include "plot/model/display_options.h"
 #include "plot/window/plot_window_list.h"
 #include "winlayer/wl_app.h"
+#include "winlayer/wl_menu.h"
 #include "winlayer/wl_settings.h"
 #include "winlayer/wl_status.h"
 
@@ -224,6 +226,64 @@ TEST_F(PartsFrame, TheClientLiesBetweenToolbarAndStatusLineAndOnlyOpenStartsEnab
         << command;
   frame.setStatusLine(nullptr);
   frame.setToolbar(nullptr);
+}
+
+// The toolbar switch through the dispatcher: each run flips the toolbar,
+// stores the new state in the displaytoolbar setting (marked changed while
+// it differs from the start), checks the Options menu's Toolbar item while
+// the toolbar shows, and gives the client the toolbar's room or takes it
+// back (the rectangles as the layout test above derives them).
+TEST_F(PartsFrame, TheToolbarSwitchHidesAndShowsTheToolbarWithItsSettingAndCheck) {
+  Load("");
+  CDisplayOptions options;
+  ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
+  ptToolbar toolbar(frame.window(), nullptr);
+  ASSERT_NE(toolbar.window(), nullptr);
+  toolbar.show();
+  frame.setToolbar(&toolbar);
+  const int weights[] = {1};
+  wlStatusLine status(frame.window(), 1, 1, weights, 0);
+  frame.setStatusLine(&status);
+  frame.layoutClient();
+  RECT client{};
+  GetClientRect(frame.window(), &client);
+  auto clientTopAndHeight = [&] {
+    RECT mdi = WindowRect(frame.m_mdiClient);
+    POINT corner{mdi.left, mdi.top};
+    ScreenToClient(frame.window(), &corner);
+    return std::pair<int, int>(corner.y, mdi.bottom - mdi.top);
+  };
+  {
+    // The menu outlives the program, which takes its handlers back as it
+    // goes.
+    std::unique_ptr<ptMenu> menuOwner;
+    ptProgram program(ini_, options, "");
+    menuOwner = std::make_unique<ptMenu>(program);
+    ptMenu& menu = *menuOwner;
+    program.attach(&frame, &toolbar, &menu);
+    ASSERT_EQ(options.displayToolbar.m_value, 1);
+    const int startMark = options.displayToolbar.m_changed;
+    auto checked = [&] { return menu.itemFlags(3072, 1, kMenuItemChecked) != 0; };
+    menu.dispatchCommand(3073);
+    td::RunUntilIdle();
+    EXPECT_FALSE(toolbar.isVisible());
+    EXPECT_EQ(options.displayToolbar.m_value, 0);
+    EXPECT_NE(options.displayToolbar.m_changed, startMark);
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(clientTopAndHeight(), (std::pair<int, int>(0, client.bottom - status.m_height)));
+    menu.dispatchCommand(3073);
+    td::RunUntilIdle();
+    EXPECT_TRUE(toolbar.isVisible());
+    EXPECT_EQ(options.displayToolbar.m_value, 1);
+    EXPECT_EQ(options.displayToolbar.m_changed, startMark);
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(clientTopAndHeight(), (std::pair<int, int>(toolbar.layoutHeight(),
+                                                         client.bottom - toolbar.layoutHeight() - status.m_height)));
+    EXPECT_TRUE(td::MessageBoxLog().empty());
+  }
+  frame.setStatusLine(nullptr);
+  frame.setToolbar(nullptr);
+  g_plotWindowCounters = PlotWindowCounters{};
 }
 
 // A rename titles every plot window again: the part's name (NONAME while
