@@ -30,6 +30,7 @@
 #include "plot/window/view_history.h"
 #include "plot/window/zoom.h"
 #include "winlayer/wl_status.h"
+#include "zovad/app/axis_commands.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/data/trace_ranges.h"
 
@@ -474,11 +475,9 @@ void partsPlotCommands::toggleXLog() {
 void partsPlotCommands::toggleYLog() {
   Plot* p = currentPlot(CurrentPlotData());
   if (!p || p->currentYAxis < 0 || p->currentYAxis >= p->yAxisCount || !p->yAxes[p->currentYAxis]) return;
-  PlotAxis& y = *p->yAxes[p->currentYAxis];
-  const int logarithmic = y.logScale ? 0 : 1;
-  auto yRange = [p, &y](double* low, double* high) { return PlotAxisGetDataRange(p, &y, 1, low, high) != 0; };
-  if (logarithmic && !mayTurnLogarithmic(y, yRange, m_frame.mainWindow())) return;
-  y.logScale = static_cast<std::int16_t>(logarithmic);
+  // The engine's own switch refuses a logarithmic axis over a data range
+  // that holds 0, and says so.
+  if (!YAxisSetLog(p->yAxes[p->currentYAxis]->logScale ? 0 : 1)) return;
   tracePlotWindowsInUse().rescaleAndRepaint();
 }
 

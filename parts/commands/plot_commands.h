@@ -78,8 +78,9 @@ class partsPlotCommands {
   // plays, the plot of the spec its next line names.
   void plotDisplay();
   // The x axis of the current plot between logarithmic and linear; a range
-  // that holds 0 stays linear, with a message. The y toggle works on the
-  // current y axis the same way; the log line is the x toggle's only.
+  // that holds 0 stays linear, with a message. The y toggle switches the
+  // current y axis through the engine's y switch, which refuses a data
+  // range that holds 0; the log line is the x toggle's only.
   void toggleXLog();
   void toggleYLog();
   // Window Select_PlotWindow: reads the window letters from the playing

@@ -21,6 +21,7 @@
 #include "parts/model/device.h"
 #include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
+#include "parts/view/parts_plot_host.h"
 #include "platform/testing/fuzz_corpus.h"
 #include "platform/controls/controls.h"
 #include "platform/testing/testdir.h"
@@ -28,6 +29,7 @@
 #include "platform/window/testdriver.h"
 #include "plot/commands/command_file.h"
 #include "plot/commands/text_out_file.h"
+#include "plot/model/plot_host.h"
 #include "plot/model/label_tool_state.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
@@ -542,11 +544,15 @@ TEST_F(PlotCommands, TheXSwitchTestsTheRangeOfTheAxisModeAndLogsTheNewScale) {
   partsPlotCommands::unregisterFrom(menu);
 }
 
-// The y switch works on the current y axis, with the same refusal, and
-// logs nothing.
+// The y switch works on the current y axis through the engine's switch: a
+// range holding 0 is refused with the engine's message (as the viewer's
+// y switch says it), and nothing is logged.
 TEST_F(PlotCommands, TheYSwitchTogglesTheCurrentYAxisUnlessItsRangeHoldsZero) {
   PlotWindowData& w = Open("Q1 - Forward", {"IF"});
   PlotAxis& y = *w.plots[0]->yAxes[0];
+  // The engine's messages reach the user through the program's plot host.
+  PartsPlotHost plotHost;
+  SetPlotHost(&plotHost);
   MenuHost host;
   ptMenu menu(host);
   commands.registerWith(menu);
@@ -555,7 +561,7 @@ TEST_F(PlotCommands, TheYSwitchTogglesTheCurrentYAxisUnlessItsRangeHoldsZero) {
   y.userMax = 2;
   std::string logged = Logged([&] { menu.dispatchCommand(kCmdToggleYLog); });
   EXPECT_EQ(y.logScale, 0);
-  EXPECT_TRUE(BoxSays("Range values (0,2) include 0."));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Kestrava|Range value (0,2) includes 0"}));
   td::ClearMessageBoxLog();
   y.userMin = 0.5;
   logged += Logged([&] { menu.dispatchCommand(kCmdToggleYLog); });
@@ -566,6 +572,7 @@ TEST_F(PlotCommands, TheYSwitchTogglesTheCurrentYAxisUnlessItsRangeHoldsZero) {
   EXPECT_TRUE(td::MessageBoxLog().empty());
   EXPECT_EQ(logged.find("Log"), std::string::npos) << logged;
   partsPlotCommands::unregisterFrom(menu);
+  SetPlotHost(nullptr);
 }
 
 // Trace Add recorded while its dialog refused (no trace here) wrote
