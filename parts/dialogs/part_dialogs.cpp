@@ -661,9 +661,7 @@ void skipRecordedAnswer() {
   if (!source) return;
   char line[kCommandLineRoom];
   while (source->ReadLine(line, sizeof line)) {
-    char word[kCommandLineRoom];
-    std::snprintf(word, sizeof word, "%s", line);
-    if (LookupAnswerWord(word)) return;
+    if (CmdButtonCodeOf(line)) return;
     if (!holdsNumber(trimmed(line).c_str())) {
       // A source that gave its last line plays on with the one given back.
       source->PushBack(line);
