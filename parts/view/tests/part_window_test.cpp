@@ -28,6 +28,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/mdi.h"
+#include "platform/window/menu.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "winlayer/wl_app.h"
@@ -321,6 +322,13 @@ TEST_F(PartWindowTest, SelectedSpecsMarkEveryParameterAnyOfThemGoverns) {
   td::Click(window_->specList(), item.left + 5, (item.top + item.bottom) / 2);
   td::RunUntilIdle();
   EXPECT_EQ(Marked(), (std::vector<std::string>{"TT"}));
+  // The keyboard: Up moves the caret to Reverse Breakdown and Ctrl+Space
+  // adds it, so its BV and IBV join Reverse Recovery's TT.
+  td::SendKey(window_->specList(), VK_UP, 0);
+  td::SendKeyChord(window_->specList(), VK_SPACE, ' ', FCONTROL);
+  td::RunUntilIdle();
+  EXPECT_EQ(SendMessage(window_->specList(), LB_GETSELCOUNT, 0, 0), 2);
+  EXPECT_EQ(Marked(), (std::vector<std::string>{"BV", "IBV", "TT"}));
 }
 
 TEST_F(PartWindowTest, ADoubleClickOrEnterOpensTheEditorOfOneSpecOnly) {
