@@ -216,6 +216,10 @@ TEST(PlotWindowCaption, CarriesThePartNameAndGivesBackItsSpec) {
   EXPECT_EQ(plotWindowCaption(part.get(), "Forward Current"), "D-1 - Forward Current");
   // A dash of the name not followed by a blank is not the separator.
   EXPECT_EQ(traceTitleOfCaption(plotWindowCaption(part.get(), "Forward Current")), "Forward Current");
+  // Nor are two of them: the separator is the first dash with a blank
+  // behind it, wherever it stands, so the curve is still found.
+  part->setName("A-B-C");
+  EXPECT_EQ(traceTitleOfCaption(plotWindowCaption(part.get(), "Forward Current")), "Forward Current");
   // A caption without a dash is its own spec title.
   EXPECT_EQ(traceTitleOfCaption("Forward Current"), "Forward Current");
 }
