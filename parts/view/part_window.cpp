@@ -11,6 +11,7 @@
 #include "parts/kinds/opamp.h"
 #include "parts/kinds/vcomp.h"
 #include "parts/model/device.h"
+#include "parts/model/small_utils.h"
 #include "parts/model/spec.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
@@ -41,15 +42,9 @@ HINSTANCE ProgramInstance() {
   return env ? env->m_instance : nullptr;
 }
 
-std::string LoadedText(unsigned id) {
-  char buf[256] = {};
-  AppLoadText(id, buf, sizeof buf);
-  return buf;
-}
-
 HWND MakeLabel(HWND parent, unsigned textId, int x, int y, int width, int height) {
   const int id = g_nextStaticId++;
-  return CreateWindow("static", LoadedText(textId).c_str(), WS_CHILD | WS_CLIPSIBLINGS, x, y, width, height, parent,
+  return CreateWindow("static", partsText(textId).c_str(), WS_CHILD | WS_CLIPSIBLINGS, x, y, width, height, parent,
                       reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), ProgramInstance(), nullptr);
 }
 

@@ -28,6 +28,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/mdi.h"
+#include "platform/window/menu.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "winlayer/wl_app.h"
@@ -215,6 +216,10 @@ TEST(PlotWindowCaption, CarriesThePartNameAndGivesBackItsSpec) {
   EXPECT_EQ(plotWindowCaption(part.get(), "Forward Current"), "D-1 - Forward Current");
   // A dash of the name not followed by a blank is not the separator.
   EXPECT_EQ(traceTitleOfCaption(plotWindowCaption(part.get(), "Forward Current")), "Forward Current");
+  // Nor are two of them: the separator is the first dash with a blank
+  // behind it, wherever it stands, so the curve is still found.
+  part->setName("A-B-C");
+  EXPECT_EQ(traceTitleOfCaption(plotWindowCaption(part.get(), "Forward Current")), "Forward Current");
   // A caption without a dash is its own spec title.
   EXPECT_EQ(traceTitleOfCaption("Forward Current"), "Forward Current");
 }
@@ -321,6 +326,13 @@ TEST_F(PartWindowTest, SelectedSpecsMarkEveryParameterAnyOfThemGoverns) {
   td::Click(window_->specList(), item.left + 5, (item.top + item.bottom) / 2);
   td::RunUntilIdle();
   EXPECT_EQ(Marked(), (std::vector<std::string>{"TT"}));
+  // The keyboard: Up moves the caret to Reverse Breakdown and Ctrl+Space
+  // adds it, so its BV and IBV join Reverse Recovery's TT.
+  td::SendKey(window_->specList(), VK_UP, 0);
+  td::SendKeyChord(window_->specList(), VK_SPACE, ' ', FCONTROL);
+  td::RunUntilIdle();
+  EXPECT_EQ(SendMessage(window_->specList(), LB_GETSELCOUNT, 0, 0), 2);
+  EXPECT_EQ(Marked(), (std::vector<std::string>{"BV", "IBV", "TT"}));
 }
 
 TEST_F(PartWindowTest, ADoubleClickOrEnterOpensTheEditorOfOneSpecOnly) {
