@@ -206,6 +206,7 @@ int computeModelTraces(spec& curves, const char* title, const device& part, cons
   std::free(variable.label);
   variable.label = PlotStrDup(trace.xLabel ? trace.xLabel : "");
   variable.unitLetter = static_cast<char>(trace.xUnit);
+  variable.kind = 1;
   if (!setVariableValues(variable, grid)) {
     MsgBoxWarningOwnedId(kTextNoTraceMemory, nullptr);
     return -1;
@@ -224,6 +225,9 @@ int computeModelTraces(spec& curves, const char* title, const device& part, cons
       return -1;
     }
     ++yAxis.traceCount;
+    // A curve of values the kind computed draws as the engine draws a
+    // trace of an expression (it passes over records of any other kind).
+    record->kind = 1;
     if (trace.yRangeMode == kRangeManual) {
       record->cachedMin = trace.yMin;
       record->cachedMax = trace.yMax;

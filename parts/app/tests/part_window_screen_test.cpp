@@ -1,11 +1,12 @@
-// A diode's part window in the model editor on a virtual X display: the
-// frame with the maximised part window shows pixel for pixel as the program
-// draws it headless. Both runs get the new part the same way, as a text
+// A diode's part window and its Forward Current plot in the model editor on
+// a virtual X display: the frame shows pixel for pixel as the program draws
+// it headless. Both runs get the part and the plot the same way, as a text
 // from a program the hub registered ("Part New_Part", the name and kind
-// line, "OK"): headless the start-up runs in this process on a screen of
-// the display's size and a timer, once the loop runs, plays the text as the
-// messaging client plays one it accepted, then captures the frame when the
-// part window is there; on the display a copy of this test program runs
+// line, "OK", then "Plot Display" with the spec's title): headless the
+// start-up runs in this process on a screen of the display's size and a
+// timer, once the loop runs, plays the text as the messaging client plays
+// one it accepted, then captures the frame when the part window and the
+// plot window are there; on the display a copy of this test program runs
 // the same start-up and plays the same text.
 #include <gtest/gtest.h>
 
@@ -40,33 +41,34 @@ namespace td = kstv::testdriver;
 
 std::string Bin(const char* name) { return kstv::testing::BinaryDir() + "/bin/" + name; }
 
-constexpr char kNewDiode[] = "Part New_Part\nD1 DIODE\nOK\n";
+// A new diode, then the plot of its forward current.
+constexpr char kNewDiode[] = "Part New_Part\nD1 DIODE\nOK\nPlot Display\nForward Current\n";
 
 struct Shot {
   od::Capture frame;
-  std::string frameTitle, partTitle;
+  std::string frameTitle, partTitle, plotTitle;
   bool sent = false, taken = false, capture = true;
   DWORD waitedSince = 0;
 };
 Shot g_shot;
 
-// The part window among the children of the frame's MDI client, null
-// while there is none.
-HWND PartWindowOf(HWND frame) {
+// The MDI child of that class in the frame's client, null while there is
+// none.
+HWND ChildOfClass(HWND frame, const char* className) {
   char name[64] = "";
   for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     GetClassName(child, name, sizeof name);
     if (strcasecmp(name, "mdiclient") != 0) continue;
     for (HWND doc = GetWindow(child, GW_CHILD); doc; doc = GetWindow(doc, GW_HWNDNEXT)) {
       GetClassName(doc, name, sizeof name);
-      if (std::string(name) == kPartWindowClass) return doc;
+      if (std::string(name) == className) return doc;
     }
   }
   return nullptr;
 }
 
 // Each tick: the text played once the frame is there, then, once the
-// part window shows, the frame captured and closed as the user would (the
+// part window and the plot show, the frame captured and closed as the user would (the
 // copy on the display leaves it open for the screen to be read).
 void Tick(HWND, UINT, std::uintptr_t id, DWORD) {
   HWND frame = FindWindow(kFrameClassName, nullptr);
@@ -78,8 +80,9 @@ void Tick(HWND, UINT, std::uintptr_t id, DWORD) {
     PartsIpcClient::playText(kNewDiode, kPartsMenuTable);
     return;
   }
-  HWND part = PartWindowOf(frame);
-  if (part == nullptr) {
+  HWND part = ChildOfClass(frame, kPartWindowClass);
+  HWND plot = ChildOfClass(frame, "PWplot");
+  if (part == nullptr || plot == nullptr) {
     // Not for ever: a part window that does not come in a minute fails.
     if (GetTickCount() - g_shot.waitedSince > 60000) {
       KillTimer(nullptr, id);
@@ -97,6 +100,8 @@ void Tick(HWND, UINT, std::uintptr_t id, DWORD) {
   g_shot.frameTitle = text;
   GetWindowText(part, text, sizeof text);
   g_shot.partTitle = text;
+  GetWindowText(plot, text, sizeof text);
+  g_shot.plotTitle = text;
   // The new part is left unsaved: the closing question answered No.
   td::QueueMessageBoxAnswer(MSGBOX_NO);
   PostMessage(frame, WM_CLOSE, 0, 0);
@@ -155,8 +160,9 @@ TEST(PartWindowOnScreen, ADiodesPartWindowShowsAsDrawnHeadless) {
     EXPECT_EQ(RunWithDiode(FreshStart(folder), true), 0);
     hub.EndAll();
   }
-  ASSERT_TRUE(g_shot.taken) << "no part window came (text played: " << g_shot.sent << ")";
+  ASSERT_TRUE(g_shot.taken) << "no part window and plot came (text played: " << g_shot.sent << ")";
   EXPECT_EQ(g_shot.partTitle, "D1 (DIODE)");
+  EXPECT_EQ(g_shot.plotTitle, "D1 - Forward Current");
   ASSERT_EQ(g_shot.frame.width, 500);
   ASSERT_EQ(g_shot.frame.height, 500);
   DesktopReset();

@@ -5,6 +5,7 @@
 // traces use, and the data-point mark's lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -390,6 +391,35 @@ TEST_F(PartsPlotWindows, APaintMarksThePointsOfThePartInHand) {
     }
   EXPECT_GT(inside, 0);
   EXPECT_EQ(outside, 0);
+}
+
+// A new diode's Forward Current plot draws its curve: the window holds no
+// coloured pixel before the curve is computed and hundreds after.
+TEST_F(PartsPlotWindows, TheForwardCurrentCurveIsDrawn) {
+  OpenPartWindows partWindows;
+  deviceMgr manager(partWindows, ini_);
+  registerPartsKinds();
+  ASSERT_EQ(manager.loadDev("D1", kKindDiode, 1, 0), 0);
+  device& part = *manager.currentDevice();
+  ASSERT_EQ(openPlotWindow("D1 - Forward Current"), 1);
+  const HWND child = Child(0);
+  // Pixels of a colour (not a grey: background, grid, axes and texts are
+  // greys in the default colours).
+  auto colouredPixels = [&] {
+    InvalidateRect(child, nullptr, TRUE);
+    UpdateWindow(child);
+    const od::Capture shot = od::CaptureWindow(child);
+    return std::count_if(shot.pixels.begin(), shot.pixels.end(), [](unsigned p) {
+      const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      return r != g || g != b;
+    });
+  };
+  EXPECT_EQ(colouredPixels(), 0);
+  ASSERT_GT(part.getTraceData("Forward Current"), 0);
+  windows_.rescaleAndRepaint();
+  // The curve crosses most of the plot's width (hundreds of pixels); the
+  // legend's mark alone is a few dozen.
+  EXPECT_GT(colouredPixels(), 200);
 }
 
 TEST_F(PartsPlotWindows, PrintingTwiceLeavesTheScreenCanvasAndItsColours) {
