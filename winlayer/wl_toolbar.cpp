@@ -879,6 +879,10 @@ wlToolbar::wlToolbar(UINT bitmapId, int imageCount, const wlToolButton* table, i
       break;
     }
   }
+  // A window hears its first size right after its creation: the toolbar
+  // takes its place and height at once (below those listed before it), so
+  // the frame's first layout of its client already leaves that room.
+  SendMessage(m_window, WM_SIZE, 0, 0);
   for (int i = 0; i < count; ++i) {
     const std::uint8_t style = record(i)->style;
     if (!(style & (wlToolStyle::kEdit | wlToolStyle::kComboBox))) continue;

@@ -235,10 +235,10 @@ TEST_F(WlToolbarTest, TheWindowIsPlacedAlongTheTopOfItsParent) {
   toolbar->show();
   EXPECT_TRUE(toolbar->isVisible());
   EXPECT_EQ(wlToolbar::tableSlot(0), toolbar.get());
-  // A second toolbar stacks below, overlapping by one pixel: -1 + (34 - 1).
+  // A second toolbar stacks below, overlapping by one pixel: -1 + (34 - 1),
+  // in its place and of its height as soon as it is made.
   const wlToolButton one[] = {Button(0, 301)};
   wlToolbar second(kStripId, 3, one, 1, 9995, owner);
-  wlToolbar::resizeAll();
   EXPECT_EQ(wlToolbar::topOf(second.window()), 32);
   GetWindowRect(second.window(), &r);
   at = POINT{r.left, r.top};
