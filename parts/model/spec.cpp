@@ -102,7 +102,7 @@ int spec::editSpec(int index) {
     return 2;
   }
   specCurve& c = curves[static_cast<std::size_t>(index)];
-  const int result = c.entryKind == 1 ? g_entryDialogs->editPoints(c) : g_entryDialogs->editValues(c);
+  const int result = c.entryKind == 1 ? g_entryDialogs->editPoints(c, owner) : g_entryDialogs->editValues(c, owner);
   if (result != 2) {
     c.pointCount = static_cast<int>(c.x.size());
     dataChanged();
