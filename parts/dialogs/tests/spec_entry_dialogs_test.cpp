@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "parts/dialogs/spec_entry_dialogs.h"
+#include "parts/dialogs/tests/spec_entry_dialogs_fuzz.h"
 #include "parts/dialogs/tests/support/dialog_lines.h"
 #include "parts/fit/numeric.h"
 #include "parts/model/device.h"
 #include "parts/model/spec.h"
 #include "platform/controls/controls.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -484,6 +486,10 @@ TEST_F(DialogLines, EditSpecRunsTheDialogOfTheCurvesEntryKind) {
   useSpecEntryDialogs(nullptr);
   EXPECT_EQ(templates, (std::vector<std::string>{"Edit Model Spec - Forward Current",
                                                  "Edit Model Spec - Reverse Recovery"}));
+}
+
+TEST_F(DialogLines, SpecEntryFuzzCorpus) {
+  kstv::testing::ReplayFuzzCorpus("parts/dialogs/tests/spec_entry_corpus", 8, SpecEntryDialogsFuzzOne);
 }
 
 }  // namespace spec_entry_dialogs_test
