@@ -488,6 +488,20 @@ TEST_F(DialogLines, EditSpecRunsTheDialogOfTheCurvesEntryKind) {
                                                  "Edit Model Spec - Reverse Recovery"}));
 }
 
+// What the dialogs record is what Edit Spec replays from a command file.
+TEST_F(DialogLines, RecordedEntriesReplayIntoTheSameValues) {
+  std::vector<specValue> rows = {{"TRR", 1e-8, 0, 1, 0}, {"IRM", 1e-3, 0, 5, 0}};
+  specCurve curves[2] = {forwardCurve(), tableOf(rows)};
+  specTrace traces[2] = {};
+  spec specs(curves, traces, 2);
+  specs.parseSpec("_RR: TRR=2e-08 IRM=0.5");
+  specs.parseSpec("_IF: (1,0.005) (-2,0.005)");
+  EXPECT_DOUBLE_EQ(specs.curves[1].values[0].value, 2e-8);
+  EXPECT_DOUBLE_EQ(specs.curves[1].values[1].value, 0.5);
+  EXPECT_EQ(specs.curves[0].x, (std::vector<double>{1, -2}));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+}
+
 TEST_F(DialogLines, SpecEntryFuzzCorpus) {
   kstv::testing::ReplayFuzzCorpus("parts/dialogs/tests/spec_entry_corpus", 8, SpecEntryDialogsFuzzOne);
 }
