@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "parts/dialogs/tests/spec_entry_dialogs_fuzz.h"
 #include "parts/dialogs/tests/support/dialog_lines.h"
 #include "parts/fit/numeric.h"
+#include "parts/library/device_kinds.h"
 #include "parts/model/device.h"
 #include "parts/model/spec.h"
 #include "platform/controls/controls.h"
@@ -486,6 +488,38 @@ TEST_F(DialogLines, EditSpecRunsTheDialogOfTheCurvesEntryKind) {
   useSpecEntryDialogs(nullptr);
   EXPECT_EQ(templates, (std::vector<std::string>{"Edit Model Spec - Forward Current",
                                                  "Edit Model Spec - Reverse Recovery"}));
+}
+
+// A diode's own curves: RR's four named values in DLGTBL4, IF's points.
+TEST_F(DialogLines, ADiodeEditsItsSpecsThroughTheDialogs) {
+  registerPartsKinds();
+  std::unique_ptr<device> part(findDeviceKind(kKindDiode)("D1", 1));
+  ASSERT_NE(part, nullptr);
+  partsSpecEntryDialogs dialogs;
+  useSpecEntryDialogs(&dialogs);
+  part->setModified(0);
+  StartLog();
+  std::string rows;
+  td::QueueDialogScript([&](HWND dlg) {
+    for (int id = 601; id <= 604; ++id) rows += text(dlg, id) + " ";
+    type(dlg, 301, "50n");
+    click(dlg, IDOK);
+  });
+  EXPECT_EQ(part->editSpec(4), IDOK);
+  td::QueueDialogScript([&](HWND dlg) {
+    type(dlg, SpecCurveDialog::kXEdit, ".7");
+    type(dlg, SpecCurveDialog::kYEdit, "10m");
+    click(dlg, SpecCurveDialog::kAdd);
+    click(dlg, SpecCurveDialog::kOk);
+  });
+  EXPECT_EQ(part->editSpec(0), SpecCurveDialog::kOk);
+  useSpecEntryDialogs(nullptr);
+  EXPECT_EQ(rows, "Trr Ifwd Irev Rl ");
+  EXPECT_EQ(part->modified, 1);
+  EXPECT_NEAR(part->specs->curves[4].values[0].value, 5e-8, 1e-20);
+  EXPECT_EQ(part->specs->curves[0].pointCount, 1);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Edit Spec", "_RR: Trr=5e-08 Ifwd=0.01 Irev=0.01 Rl=100",
+                                                  "Edit Spec", "_IF: (0.7,0.01)"}));
 }
 
 // What the dialogs record is what Edit Spec replays from a command file.
