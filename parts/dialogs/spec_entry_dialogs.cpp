@@ -203,17 +203,20 @@ bool SpecCurveDialog::readField(int id, const char* name, const specLimits& limi
   const char* label = name ? name : "";
   if (text.empty()) {
     MsgBoxWarning(textOf(kTextFieldEmpty, label).c_str(), m_hWnd);
+    FocusItem(kXEdit);
     return false;
   }
   // A text without a number would read as -1 and pass wherever -1 lies
   // within the limits.
   if (!holdsNumber(text.c_str())) {
     MsgBoxWarning(textOf(kTextFieldNoNumber, label).c_str(), m_hWnd);
+    FocusItem(kXEdit);
     return false;
   }
   const double v = parseValue(text.c_str());
   if (!limits.holds(v)) {
     MsgBoxWarning(textOf(kTextFieldRange, label, limits.lower, limits.upper).c_str(), m_hWnd);
+    FocusItem(kXEdit);
     return false;
   }
   *value = v;
@@ -223,6 +226,7 @@ bool SpecCurveDialog::readField(int id, const char* name, const specLimits& limi
 bool SpecCurveDialog::readPoint(double* x, double* y) {
   if (field(kXEdit).empty()) {
     MsgBoxWarning(textOf(kTextFieldEmpty, m_curve.xName ? m_curve.xName : "").c_str(), m_hWnd);
+    FocusItem(kXEdit);
     return false;
   }
   if (field(kYEdit).empty()) {
@@ -257,10 +261,12 @@ void SpecCurveDialog::onAdd() {
 void SpecCurveDialog::onModify() {
   if (field(kXEdit).empty()) {
     MsgBoxWarning(textOf(kTextFieldEmpty, m_curve.xName ? m_curve.xName : "").c_str(), m_hWnd);
+    FocusItem(kXEdit);
     return;
   }
   if (field(kYEdit).empty()) {
     MsgBoxWarning(textOf(kTextFieldEmpty, m_curve.yName ? m_curve.yName : "").c_str(), m_hWnd);
+    FocusItem(kXEdit);
     return;
   }
   if (m_current < 0 || m_current >= m_points.size()) return;
@@ -302,10 +308,7 @@ void SpecCurveDialog::onOk() {
   for (int k = 0; k < conditions; ++k) {
     const specValue& v = m_curve.values[k];
     const specLimits limits = specLimitsFor(v.lowerLimit, v.upperLimit, v.signFlag != 0, polarity());
-    if (!readField(valueEdits[k], v.name, limits, &taken[k])) {
-      FocusItem(kXEdit);
-      return;
-    }
+    if (!readField(valueEdits[k], v.name, limits, &taken[k])) return;
   }
   // Every value is checked before any is stored: a refused second value
   // leaves the first as it was too.

@@ -334,18 +334,21 @@ TEST_F(DialogLines, SpecCurveChecksEachFieldAgainstItsLimits) {
     curve.xLimitsFollowPolarity = c.followsX;
     ownPart part(kKindDiode, c.polarity);
     SpecCurveDialog dialog(curve, &part);
-    int listed = -1;
+    int listed = -1, focused = 0;
     td::QueueDialogScript([&](HWND dlg) {
       type(dlg, SpecCurveDialog::kXEdit, c.x);
       type(dlg, SpecCurveDialog::kYEdit, c.y);
       // What Enter sends: Add is the default button, also while disabled.
       SendMessage(dlg, WM_COMMAND, SpecCurveDialog::kAdd, 0);
+      focused = GetDlgCtrlID(GetFocus());
       listed = static_cast<int>(listLines(dlg).size());
       click(dlg, IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
     const bool added = !c.box && *c.y;
     EXPECT_EQ(listed, added ? 1 : 0) << c.x << " " << c.y;
+    // A refused point sends the focus back to x, an empty y takes it.
+    if (!added) EXPECT_EQ(focused, *c.y ? SpecCurveDialog::kXEdit : SpecCurveDialog::kYEdit) << c.x << " " << c.y;
     EXPECT_EQ(texts(Boxes()), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.x;
     EXPECT_TRUE(curve.x.empty()) << "Cancel leaves the curve";
   }
