@@ -48,7 +48,7 @@ struct specCurve {
   specValue* values;   // valueCount entries; in a part: the part's own copy
   int fitted;          // 1 once an extraction used the curve
   // Whether the entry limits of x and of y are negated for a P-type part
-  // (the kinds' tables leave them 0: the limits as stored).
+  // (0: the limits as stored).
   int xLimitsFollowPolarity = 0;
   int yLimitsFollowPolarity = 0;
 };
