@@ -129,6 +129,7 @@ TEST_F(DialogLines, SpecTableTemplateFollowsTheRowCountAndShowsTheRows) {
     EXPECT_EQ(std::string(dialog.m_template), "DLGTBL" + std::to_string(rows));
     EXPECT_EQ(dialog.m_helpId, 53765);  // the diode's RR
     std::string caption, label, value, lastValue;
+    bool rowOnOneLine = false;
     td::QueueDialogScript([&](HWND dlg) {
       char buffer[100] = "";
       GetWindowText(dlg, buffer, sizeof buffer);
@@ -136,12 +137,18 @@ TEST_F(DialogLines, SpecTableTemplateFollowsTheRowCountAndShowsTheRows) {
       label = text(dlg, 601);
       value = text(dlg, 301);
       lastValue = text(dlg, 300 + rows);
+      // A row's label and field stand on the same line.
+      RECT labelRect{}, editRect{};
+      GetWindowRect(GetDlgItem(dlg, 600 + rows), &labelRect);
+      GetWindowRect(GetDlgItem(dlg, 300 + rows), &editRect);
+      rowOnOneLine = labelRect.top == editRect.top;
       click(dlg, IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
     EXPECT_EQ(caption, "Edit Model Spec - Reverse Recovery");
     EXPECT_EQ(label, "IF");
     EXPECT_EQ(value, "2.5");
+    EXPECT_TRUE(rowOnOneLine) << rows;
     EXPECT_DOUBLE_EQ(parseValue(lastValue.c_str()), 2.5 + rows - 1);
   }
   // No template for nine rows; a spec no row of the help table names for
@@ -523,6 +530,52 @@ TEST_F(DialogLines, ADiodeEditsItsSpecsThroughTheDialogs) {
   EXPECT_EQ(part->specs->curves[0].pointCount, 1);
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Edit Spec", "_RR: Trr=5e-08 Ifwd=0.01 Irev=0.01 Rl=100",
                                                   "Edit Spec", "_IF: (0.7,0.01)"}));
+}
+
+// The JFET's and the MOSFET's curves whose limits follow the polarity: a
+// P-channel part takes those x or y only with the opposite sign. Limits
+// from the kinds' curve tables (N-channel ones), negated and exchanged by
+// hand.
+TEST_F(DialogLines, PChannelCurvesTakeValuesOfTheOppositeSign) {
+  struct Case {
+    int kind;
+    int polarity;
+    int curve;
+    const char* x;
+    const char* y;
+    const char* box;  // null: the point is listed
+  };
+  const Case cases[] = {
+      {kKindJfet, -1, 0, "-1m", "1m", nullptr},                                    // XC: x follows
+      {kKindJfet, -1, 0, "1m", "1m", "Id field out of range (-1e+30,-1e-18)"},
+      {kKindJfet, 1, 0, "1m", "1m", nullptr},
+      {kKindJfet, -1, 6, "-5", "1n", nullptr},                                     // AL: x and y follow
+      {kKindJfet, -1, 6, "-5", "-1n", "Ig field out of range (1e-30,1e+30)"},
+      {kKindJfet, -1, 7, "10", "1n", nullptr},                                     // NV: frequency as stored
+      {kKindMosfet, -1, 1, "-3", "1", "Id field out of range (-1e+30,-1e-18)"},  // TC: y follows too
+      {kKindMosfet, -1, 1, "-3", "-1", nullptr},
+      {kKindMosfet, -1, 0, "-1", "1", nullptr},                                    // XC: gFS as stored
+      {kKindMosfet, -1, 7, "1", "-1", "Vsd field out of range (-1e+30,-1e-15)"},
+  };
+  registerPartsKinds();
+  for (const Case& c : cases) {
+    std::unique_ptr<device> part(findDeviceKind(c.kind)("Q1", c.polarity));
+    ASSERT_NE(part, nullptr);
+    part->setKind(c.kind, c.polarity, 0);
+    SpecCurveDialog dialog(part->specs->curves[static_cast<std::size_t>(c.curve)], part.get());
+    int listed = -1;
+    td::QueueDialogScript([&](HWND dlg) {
+      type(dlg, SpecCurveDialog::kXEdit, c.x);
+      type(dlg, SpecCurveDialog::kYEdit, c.y);
+      click(dlg, SpecCurveDialog::kAdd);
+      listed = static_cast<int>(listLines(dlg).size());
+      click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+    EXPECT_EQ(listed, c.box ? 0 : 1) << c.kind << " " << c.curve << " " << c.x << " " << c.y;
+    EXPECT_EQ(texts(Boxes()), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{})
+        << c.kind << " " << c.curve << " " << c.x << " " << c.y;
+  }
 }
 
 // What the dialogs record is what Edit Spec replays from a command file.
