@@ -35,12 +35,14 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
     return options;
   };
   useParamEditDialog(&m_paramEditor);
+  useSpecEntryDialogs(&m_specDialogs);
   m_manager.m_chooseOpamp = [this](opampOptions* options) { m_partCommands.chooseOpamp(options); };
   m_manager.m_chooseComparator = [this](int* input, int* output) { m_partCommands.chooseComparator(input, output); };
 }
 
 ptProgram::~ptProgram() {
   useParamEditDialog(nullptr);
+  useSpecEntryDialogs(nullptr);
   if (m_menu) {
     partsFileCommands::unregisterFrom(*m_menu);
     partsPartCommands::unregisterFrom(*m_menu);

@@ -9,6 +9,7 @@
 
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/dialogs/spec_entry_dialogs.h"
 #include "parts/commands/plot_commands.h"
 #include "parts/commands/part_commands.h"
 #include "parts/dialogs/part_dialogs.h"
@@ -106,6 +107,7 @@ class ptProgram : public frameWindows,
   partsPartCommands m_partCommands{*this, m_fileCommands};
   // The dialog a part opens on one of its parameters while the program runs.
   partsParamEditor m_paramEditor;
+  partsSpecEntryDialogs m_specDialogs;
   partsPlotCommands m_plotCommands{*this};
   ptFrameWindow* m_frame = nullptr;
   wlToolbar* m_toolbar = nullptr;

@@ -95,15 +95,6 @@ std::string trimmed(const char* s) {
   return t.substr(first, last - first + 1);
 }
 
-// Whether the text begins with a number parseValue reads (as its own
-// answer -1 also stands for "no number").
-bool holdsNumber(const char* s) {
-  if (!s) return false;
-  char* end = nullptr;
-  const double v = std::strtod(s, &end);
-  return end != s && std::isfinite(v);
-}
-
 // The names of a library's parts in list order (with their kind tag).
 std::vector<std::string> partNames(modLib* library, int withTag) {
   std::vector<std::string> names;

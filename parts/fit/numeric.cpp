@@ -257,6 +257,13 @@ double parseValue(const char* text) {
   }
 }
 
+bool holdsNumber(const char* text) {
+  if (text == nullptr) return false;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  return end != text && std::isfinite(value);
+}
+
 namespace {
 
 bool BeginsWith(const char* text, const char* prefix) {

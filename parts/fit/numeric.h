@@ -48,6 +48,9 @@ double tempSatCurrent(double T, double IS, double EG, double N, double XTI);
 // A number of a model text with an optional suffix word (f p n u m meg k g
 // t, and dB for decibels: 20dB is 10); -1 when the text holds no number.
 double parseValue(const char* text);
+// Whether text begins with a number parseValue reads (its answer -1 also
+// stands for "no number"; a number past the range of a double is none).
+bool holdsNumber(const char* text);
 
 // Unit letter of an axis by its name: V volts, I amperes ('A'), C farads,
 // F and Frequency hertz ('h'), T and Time seconds, Phase the degree sign

@@ -54,15 +54,17 @@ const specValue kId1mNv[1] = {{"Id", 0.001, 0, 1e30, 1}};
 
 specValue* values(const specValue* v) { return const_cast<specValue*>(v); }
 
+// The two ints behind the fitted flag: whether the x and the y entry limits
+// are negated for a P-channel part.
 const specCurve kJfetCurves[JFET_CURVE_COUNT] = {
-    {"XC", "Transconductance", 1, "Id", "gFS", {}, {}, 0, 1e-18, 1e30, 1e-18, 1e30, 0, nullptr, 0},
-    {"OC", "Output Conductance", 1, "Id", "gOS", {}, {}, 0, 1e-18, 1e30, 1e-18, 1e30, 0, nullptr, 0},
-    {"TC", "Transfer Curve", 1, "Vgs", "Id", {}, {}, 0, -1e30, 1e30, 1e-18, 1e30, 1, values(kVds15), 0},
-    {"RC", "Reverse Transfer Cap.", 1, "Vgs", "Crss", {}, {}, 0, -1e30, 0, 1e-18, 1e30, 1, values(kVds0), 0},
-    {"IC", "Input Capacitance", 1, "Vgs", "Ciss", {}, {}, 0, -1e30, 0, 1e-18, 1e30, 1, values(kVds15Ic), 0},
-    {"PL", "Passive Gate Leakage", 1, "Vdg", "Igss", {}, {}, 0, 0.1, 1e30, -1e30, -1e-30, 0, nullptr, 0},
-    {"AL", "Active Gate Leakage", 1, "Vdg", "Ig", {}, {}, 0, 0.1, 1e30, -1e30, -1e-30, 1, values(kId1m), 0},
-    {"NV", "Noise Voltage", 1, "Freq", "en", {}, {}, 0, 1e-6, 1e30, 1e-18, 1e30, 1, values(kId1mNv), 0},
+    {"XC", "Transconductance", 1, "Id", "gFS", {}, {}, 0, 1e-18, 1e30, 1e-18, 1e30, 0, nullptr, 0, 1, 0},
+    {"OC", "Output Conductance", 1, "Id", "gOS", {}, {}, 0, 1e-18, 1e30, 1e-18, 1e30, 0, nullptr, 0, 1, 0},
+    {"TC", "Transfer Curve", 1, "Vgs", "Id", {}, {}, 0, -1e30, 1e30, 1e-18, 1e30, 1, values(kVds15), 0, 1, 1},
+    {"RC", "Reverse Transfer Cap.", 1, "Vgs", "Crss", {}, {}, 0, -1e30, 0, 1e-18, 1e30, 1, values(kVds0), 0, 1, 0},
+    {"IC", "Input Capacitance", 1, "Vgs", "Ciss", {}, {}, 0, -1e30, 0, 1e-18, 1e30, 1, values(kVds15Ic), 0, 1, 0},
+    {"PL", "Passive Gate Leakage", 1, "Vdg", "Igss", {}, {}, 0, 0.1, 1e30, -1e30, -1e-30, 0, nullptr, 0, 1, 1},
+    {"AL", "Active Gate Leakage", 1, "Vdg", "Ig", {}, {}, 0, 0.1, 1e30, -1e30, -1e-30, 1, values(kId1m), 0, 1, 1},
+    {"NV", "Noise Voltage", 1, "Freq", "en", {}, {}, 0, 1e-6, 1e30, 1e-18, 1e30, 1, values(kId1mNv), 0, 0, 0},
 };
 
 // title, yLabel, family count, points, yLog, xLog, kindFlag, xMin, xMax,

@@ -59,15 +59,17 @@ const specValue kChargeValues[4] = {
 const specValue kSwitchValues[4] = {
     {"tf", 0, 0, 1e30, 0}, {"Id", 0, 0, 1e30, 1}, {"Vdd", 20, 0, 1e30, 1}, {"Zo", 5, 0, 1e30, 0}};
 
+// The two ints behind the fitted flag: whether the x and the y entry limits
+// are negated for a P-channel part.
 const specCurve kMosfetCurves[MOS_CURVE_COUNT] = {
-    {"XC", "Transconductance", 1, "Id", "gFS", {}, {}, 0, 1e-15, 1e30, 1e-18, 1e30, 0, nullptr, 0},
-    {"TC", "Transfer Curve", 1, "Vgs", "Id", {}, {}, 0, -1e30, 1e30, 1e-18, 1e30, 0, nullptr, 0},
+    {"XC", "Transconductance", 1, "Id", "gFS", {}, {}, 0, 1e-15, 1e30, 1e-18, 1e30, 0, nullptr, 0, 1, 0},
+    {"TC", "Transfer Curve", 1, "Vgs", "Id", {}, {}, 0, -1e30, 1e30, 1e-18, 1e30, 0, nullptr, 0, 1, 1},
     {"RR", "Rds(on) Resistance", 2, "", "", {}, {}, 0, 0, 0, 0, 0, 3, const_cast<specValue*>(kOnValues), 0},
     {"ZL", "Zero-bias Leakage", 2, "", "", {}, {}, 0, 0, 0, 0, 0, 2, const_cast<specValue*>(kLeakageValues), 0},
     {"TO", "Turn-on Charge", 2, "", "", {}, {}, 0, 0, 0, 0, 0, 4, const_cast<specValue*>(kChargeValues), 0},
-    {"OC", "Output Capacitance", 1, "Vds", "Coss", {}, {}, 0, 0, 1e30, 1e-18, 1e30, 0, nullptr, 0},
+    {"OC", "Output Capacitance", 1, "Vds", "Coss", {}, {}, 0, 0, 1e30, 1e-18, 1e30, 0, nullptr, 0, 1, 0},
     {"ST", "Switching Time", 2, "", "", {}, {}, 0, 0, 0, 0, 0, 4, const_cast<specValue*>(kSwitchValues), 0},
-    {"RD", "Rev. Drain Current", 1, "Vsd", "Idr", {}, {}, 0, 1e-15, 1e30, 1e-18, 1e30, 0, nullptr, 0},
+    {"RD", "Rev. Drain Current", 1, "Vsd", "Idr", {}, {}, 0, 1e-15, 1e30, 1e-18, 1e30, 0, nullptr, 0, 1, 1},
 };
 
 // 101 points, one family value 27 degrees Celsius, labels carrying the

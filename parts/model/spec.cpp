@@ -46,12 +46,13 @@ specEntryDialogs* g_entryDialogs = nullptr;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The label of a stored line: from behind the leading "*" up to ":"; false
-// when the line has no colon.
+// The label of a stored line: from behind the leading "*" (or the "_" of
+// the line an entry dialog records) up to ":"; false when the line has no
+// colon.
 bool lineLabel(const char* line, std::string& label, const char*& rest) {
   const char* colon = std::strchr(line, ':');
   if (!colon) return false;
-  const char* start = line[0] == '*' ? line + 1 : line;
+  const char* start = line[0] == '*' || line[0] == '_' ? line + 1 : line;
   label.assign(start, colon > start ? static_cast<std::size_t>(colon - start) : 0);
   rest = colon + 1;
   return true;
@@ -102,7 +103,7 @@ int spec::editSpec(int index) {
     return 2;
   }
   specCurve& c = curves[static_cast<std::size_t>(index)];
-  const int result = c.entryKind == 1 ? g_entryDialogs->editPoints(c) : g_entryDialogs->editValues(c);
+  const int result = c.entryKind == 1 ? g_entryDialogs->editPoints(c, owner) : g_entryDialogs->editValues(c, owner);
   if (result != 2) {
     c.pointCount = static_cast<int>(c.x.size());
     dataChanged();

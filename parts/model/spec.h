@@ -47,6 +47,10 @@ struct specCurve {
   int valueCount;
   specValue* values;   // valueCount entries; in a part: the part's own copy
   int fitted;          // 1 once an extraction used the curve
+  // Whether the entry limits of x and of y are negated for a P-type part
+  // (0: the limits as stored).
+  int xLimitsFollowPolarity = 0;
+  int yLimitsFollowPolarity = 0;
 };
 
 struct specTrace {
@@ -145,12 +149,13 @@ class spec {
 };
 
 // The entry dialogs of spec curves, supplied by the model editor's frame:
-// each runs modally on the curve and answers 1 (OK) or 2 (Cancel).
+// each runs modally on the curve of part (null: a spec standing alone) and
+// answers 1 (OK) or 2 (Cancel).
 class specEntryDialogs {
  public:
   virtual ~specEntryDialogs();
-  virtual int editPoints(specCurve& curve) = 0;
-  virtual int editValues(specCurve& curve) = 0;
+  virtual int editPoints(specCurve& curve, device* part) = 0;
+  virtual int editValues(specCurve& curve, device* part) = 0;
 };
 // The dialogs editSpec runs; until they are set it says that the program
 // has none and answers Cancel.

@@ -355,7 +355,7 @@ TEST_F(SpecCurves, AxesAreSetByTitle) {
 struct AnsweringDialogs : specEntryDialogs {
   int answer = 1;
   int pointRuns = 0, valueRuns = 0;
-  int editPoints(specCurve& c) override {
+  int editPoints(specCurve& c, device*) override {
     ++pointRuns;
     if (answer != 2) {
       c.x = {1, 3};
@@ -363,7 +363,7 @@ struct AnsweringDialogs : specEntryDialogs {
     }
     return answer;
   }
-  int editValues(specCurve&) override {
+  int editValues(specCurve&, device*) override {
     ++valueRuns;
     return answer;
   }
