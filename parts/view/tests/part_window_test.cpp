@@ -68,11 +68,11 @@ LRESULT RecorderProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
 // parameter, and a new value for an OK'd parameter.
 struct RecordingDialogs : specEntryDialogs, paramEditDialog {
   std::vector<std::string> calls;
-  int editPoints(specCurve& curve) override {
+  int editPoints(specCurve& curve, device*) override {
     calls.push_back(std::string("points ") + curve.title);
     return 2;
   }
-  int editValues(specCurve& curve) override {
+  int editValues(specCurve& curve, device*) override {
     calls.push_back(std::string("values ") + curve.title);
     return 2;
   }
