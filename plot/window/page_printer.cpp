@@ -27,8 +27,7 @@ PagePrinter* g_pagePrinter = nullptr;
 
 namespace {
 
-const char* g_section = "Zovad PageSetup";
-const char* g_headerCenter = "&I";
+constexpr char kSection[] = "Zovad PageSetup";
 constexpr int kPageEdge = 10;  // device units of the printable area left unused
 
 // The keys of the header and footer parts with their defaults, in the order
@@ -41,7 +40,7 @@ struct TextKey {
 };
 constexpr TextKey kTextKeys[] = {
     {"HeaderLeft", "\\nDate/Time run: &A &M", &PagePrinter::headerLeft},
-    {"HeaderCenter", nullptr, &PagePrinter::headerCenter},  // the program's (g_headerCenter)
+    {"HeaderCenter", "&I", &PagePrinter::headerCenter},
     {"HeaderRight", "\\nTemperature: &E", &PagePrinter::headerRight},
     {"FooterLeft", "Date: &D", &PagePrinter::footerLeft},
     {"FooterCenter", "Page &N", &PagePrinter::footerCenter},
@@ -64,7 +63,7 @@ constexpr int kCursorKeyValue[] = {4, 5, 2, 3, 1};
 
 std::string ReadKey(const char* key, const char* defaultValue) {
   char buffer[PagePrinter::kTextRoom + 1];
-  GetProfileValue(g_section, key, defaultValue, buffer, sizeof buffer, nullptr);
+  GetProfileValue(kSection, key, defaultValue, buffer, sizeof buffer, nullptr);
   return buffer;
 }
 
@@ -73,7 +72,7 @@ int ReadInt(const char* key, const char* defaultValue) {
 }
 
 void WriteKey(const char* key, const std::string& value) {
-  WriteProfileValue(g_section, key, value.c_str(), nullptr);
+  WriteProfileValue(kSection, key, value.c_str(), nullptr);
 }
 
 void WriteInt(const char* key, int value) { WriteKey(key, std::to_string(value)); }
@@ -146,8 +145,7 @@ void FrameRect(PlotCanvas* c, int left, int top, int right, int bottom) {
 const char* PageTextKey(int part) { return part >= 0 && part < 6 ? kTextKeys[part].key : nullptr; }
 
 const char* PageTextDefault(int part) {
-  if (part < 0 || part >= 6) return nullptr;
-  return kTextKeys[part].defaultValue ? kTextKeys[part].defaultValue : g_headerCenter;
+  return part >= 0 && part < 6 ? kTextKeys[part].defaultValue : nullptr;
 }
 
 int PageCursorKeyValue(int place) { return kCursorKeyValue[std::clamp(place, 0, 4)]; }
@@ -201,13 +199,6 @@ std::vector<std::string> PageCursorLines(const std::vector<PlotWindow*>& windows
   return lines;
 }
 
-void PageSetupUseSection(const char* section, const char* headerCenterDefault) {
-  if (section) g_section = section;
-  if (headerCenterDefault) g_headerCenter = headerCenterDefault;
-}
-
-const char* PageSetupSection() { return g_section; }
-
 PagePrinter::PagePrinter() {
   g_pagePrinter = this;
   PageSetupRead();
@@ -238,8 +229,7 @@ void PagePrinter::PageSetupRead() {
     case 1: cursorInfo = kPageCursorNone; break;
     default: cursorInfo = kPageCursorBottom; break;
   }
-  for (const TextKey& t : kTextKeys)
-    this->*t.member = PageTextFromIni(ReadKey(t.key, PageTextDefault(static_cast<int>(&t - kTextKeys))));
+  for (const TextKey& t : kTextKeys) this->*t.member = PageTextFromIni(ReadKey(t.key, t.defaultValue));
   Host().PrinterSetOrientation(portrait ? 1 : 2);
 }
 

@@ -13,13 +13,6 @@
 
 class PlotWindow;
 
-// The program's page set-up: the suite ini section its keys live in and the
-// default of the header's centre part. The viewer's ("Zovad PageSetup",
-// "&I") until a program names its own at start-up; the texts must outlive
-// every use (literals).
-void PageSetupUseSection(const char* section, const char* headerCenterDefault);
-const char* PageSetupSection();
-
 // Places of the cursor block (cursorInfo).
 enum PageCursorPlace : int {
   kPageCursorTop = 0,
