@@ -105,7 +105,9 @@ bool PagePlotsFit(double width, double height, int plotsPerPage, float left, flo
 }
 
 void PageSetupKeyWrite(const char* key, const char* value) {
-  if (key) WriteProfileValue(PageSetupSection(), key, value ? value : "", nullptr);
+  // The section of the program's print settings (the viewer's before any).
+  const PageSetupKeys& keys = g_pagePrinter && g_pagePrinter->keys ? *g_pagePrinter->keys : ViewerPageSetupKeys();
+  if (key) WriteProfileValue(keys.section, key, value ? value : "", nullptr);
 }
 
 void PageSetupDefaultsWrite(const PageSetupDefaults& v) {

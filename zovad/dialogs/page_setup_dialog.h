@@ -2,7 +2,8 @@
 // border, plot titles and the place of the cursor information of printed
 // plots; it opens the header and footer dialogs, picks the printer font and
 // stores the print defaults in the program's page set-up section of the
-// suite ini file (PageSetupSection: "Zovad PageSetup" in the viewer). A
+// suite ini file (that of the print settings: "Zovad PageSetup" in the
+// viewer). A
 // program that prints through its own printer information (the model
 // editor) gives the dialog that printer and its own template: the dialog
 // then checks the printer when it opens, offers Print, the printer's set-up
@@ -44,8 +45,9 @@ struct PageSetupDefaults {
   int useScale = -1;   // written as UseScale when 0 or 1 (a program without the flag: -1)
 };
 
-// The one place where the page dialogs write their keys of section "Zovad
-// PageSetup" (the header and footer dialog's texts included).
+// The one place where the page dialogs write their keys, in the section of
+// the program's print settings (the header and footer dialog's texts
+// included).
 void PageSetupKeyWrite(const char* key, const char* value);
 void PageSetupDefaultsWrite(const PageSetupDefaults& values);
 
