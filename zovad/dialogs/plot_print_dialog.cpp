@@ -31,6 +31,7 @@ printDialog::printDialog(CPrinterInfo* printer, PagePrinter* job, const char* te
     : CCmdDialog(0), m_printer(printer), m_job(job), m_module(templateModule) {
   SetTemplate("DLGPRINT");
   if (templateModule) SetTemplateModule(templateModule);
+  m_helpId = kPrintDialogsHelpContext;
 }
 
 void printDialog::ShowPrinter() {
