@@ -6,6 +6,7 @@
 
 #include "common/appenv.h"
 #include "common/msgbox.h"
+#include "common/printer_info.h"
 #include "parts/app/app_texts.h"
 #include "parts/app/parts_frame.h"
 #include "parts/app/parts_startup.h"
@@ -45,7 +46,11 @@ ptProgram::~ptProgram() {
     partsFileCommands::unregisterFrom(*m_menu);
     partsPartCommands::unregisterFrom(*m_menu);
     partsPlotCommands::unregisterFrom(*m_menu);
+    partsPrintCommands::unregisterFrom(*m_menu);
   }
+  usePartsPrinting(nullptr);
+  m_printCommands.reset();
+  m_printer.reset();
   if (m_frame) {
     closeAllPlotWindows();
     useTracePlotWindows(nullptr);
@@ -70,6 +75,10 @@ void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   m_plotHost.options = &m_display;
   m_plotHost.manager = &m_manager;
   SetPlotHost(&m_plotHost);
+  m_printer = std::make_unique<CPrinterInfo>(m_frame->window());
+  m_printCommands = std::make_unique<partsPrintCommands>(*this, *m_printer);
+  usePartsPrinting(m_printCommands.get());
+  if (m_menu) m_printCommands->registerWith(*m_menu);
   // Every plot window of the model editor takes part in activation from
   // the start.
   g_plotWindowCounters.viewerStarted = 1;

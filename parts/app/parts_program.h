@@ -12,6 +12,7 @@
 #include "parts/dialogs/part_dialogs.h"
 #include "parts/commands/part_commands.h"
 #include "parts/commands/plot_commands.h"
+#include "parts/commands/print_commands.h"
 #include "parts/library/device_mgr.h"
 #include "parts/view/parts_plot_host.h"
 #include "parts/view/plot_window.h"
@@ -107,5 +108,9 @@ class ptProgram : public frameWindows,
   // installed once the frame exists.
   PartsPlotHost m_plotHost;
   ptPlotWindows m_plotWindows;
+  // The program's printer and its printing, made with the frame (the page
+  // set-up is read through the plot host).
+  std::unique_ptr<CPrinterInfo> m_printer;
+  std::unique_ptr<partsPrintCommands> m_printCommands;
   std::unique_ptr<ptPartWindow> m_partWindow;
 };
