@@ -224,6 +224,49 @@ TEST_F(PartsPrinting, PagesOfAJobFollowThePlotsPerPageKey) {
   }
 }
 
+// The model editor's header and footer: "Library: &L" at the top, date,
+// page and time at the foot, each page with its own number.
+TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils (pdftotext)");
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
+  Ini("[Part PageSetup]\nPlotsPerPage=2\n");
+  OpenWindows(3);
+  files_.OpenLibrary(files_.dir.host("work/DIODES.LIB"));
+  const long long now = 1767268800 + 3 * 3600 + 25 * 60 + 7;  // 2026-01-01 03:25:07 UTC
+  KernelSetFakeTime(now);
+  partsPrintCommands commands(files_, printer_, &dialogs_, kRecorded);
+  commands.printPlots(0);
+  ASSERT_EQ(Pdfs().size(), 1u);
+  std::string text;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/pdftotext", "-layout", Pdfs()[0], "-"}, &text), 0);
+  // The date and time as Python's strftime gives them for the same moment
+  // in the same zone.
+  std::string clock;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", "-c",
+                                       "import time,sys;t=time.localtime(int(sys.argv[1]));"
+                                       "print(time.strftime('%B %d, %Y',t)+'|'+time.strftime('%H:%M:%S',t),end='')",
+                                       std::to_string(now)},
+                                      &clock),
+            0);
+  const std::string date = clock.substr(0, clock.find('|')), time = clock.substr(clock.find('|') + 1);
+  std::vector<std::string> pages;
+  std::size_t start = 0, ff;
+  while ((ff = text.find('\f', start)) != std::string::npos) {
+    pages.push_back(text.substr(start, ff - start));
+    start = ff + 1;
+  }
+  ASSERT_EQ(pages.size(), 2u);
+  for (int p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p + 1);
+    const std::string& page = pages[static_cast<std::size_t>(p)];
+    EXPECT_NE(page.find("Library: DIODES.LIB"), std::string::npos) << page;
+    EXPECT_NE(page.find("Date: " + date), std::string::npos) << page;
+    EXPECT_NE(page.find("Page " + std::to_string(p + 1)), std::string::npos) << page;
+    EXPECT_NE(page.find("Time: " + time), std::string::npos) << page;
+    EXPECT_EQ(page.find("&"), std::string::npos) << page;
+  }
+}
+
 TEST_F(PartsPrinting, TheToolbarsPrintTakesTheActiveWindowAloneAndLogsOk) {
   Ini("[Part PageSetup]\nPlotsPerPage=4\n");
   OpenWindows(3);
