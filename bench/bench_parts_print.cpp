@@ -30,7 +30,6 @@
 #include "parts/model/spec.h"
 #include "parts/view/parts_plot_host.h"
 #include "parts/view/plot_window.h"
-#include "platform/controls/commdlg.h"
 #include "platform/desktop/desktop.h"
 #include "platform/gdi/gdi.h"
 #include "plot/model/display_options.h"
@@ -73,7 +72,8 @@ class BenchFrame : public partsFileFrame {
   HWND m_window;
 };
 
-// The print dialog answered OK with every plot window.
+// The print dialog answered OK with every plot window; the printer is the
+// system profile's default, the virtual PDF printer.
 struct EveryWindow : partsPrintDialogs {
   int print(HWND, int* copies, std::vector<PlotWindow*>* chosen) override {
     *copies = 1;
@@ -82,11 +82,6 @@ struct EveryWindow : partsPrintDialogs {
     return 1;
   }
 };
-
-bool DefaultPrinter(PRINTDLG* pd) {
-  pd->Flags = PD_RETURNDEFAULT;
-  return PrintDlg(pd) != 0;
-}
 
 std::vector<std::filesystem::path> Pdfs(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> found;
@@ -127,7 +122,6 @@ void BM_PrintNinePlotWindows(benchmark::State& state) {
   g_plotWindowCounters.viewerStarted = 1;
   ptPlotWindows windows;
   useTracePlotWindows(&windows);
-  const PrinterDefaultsSource previous = SetPrinterDefaultsSource(DefaultPrinter);
   {
     QuietWindows quiet;
     deviceMgr mgr(quiet, (folder / "parts.ini").string());
@@ -145,7 +139,7 @@ void BM_PrintNinePlotWindows(benchmark::State& state) {
     CPrinterInfo printer;
     EveryWindow dialogs;
     partsPrintCommands commands(files, printer, &dialogs);
-    if (!made || !printer.ReadDefaultPrinter()) {
+    if (!made || !printer.readDefaultPrinter()) {
       state.SkipWithError("the plot windows or the printer could not be made");
     } else {
       windows.rescaleAndRepaint();
@@ -182,7 +176,6 @@ void BM_PrintNinePlotWindows(benchmark::State& state) {
     }
     closeAllPlotWindows();
   }
-  SetPrinterDefaultsSource(previous);
   useTracePlotWindows(nullptr);
   SetPlotHost(nullptr);
   unsetenv("KSTV_PRINT_DIR");

@@ -50,7 +50,6 @@ ptProgram::~ptProgram() {
   }
   usePartsPrinting(nullptr);
   m_printCommands.reset();
-  m_printer.reset();
   if (m_frame) {
     closeAllPlotWindows();
     useTracePlotWindows(nullptr);
@@ -75,8 +74,7 @@ void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   m_plotHost.options = &m_display;
   m_plotHost.manager = &m_manager;
   SetPlotHost(&m_plotHost);
-  m_printer = std::make_unique<CPrinterInfo>(m_frame->window());
-  m_printCommands = std::make_unique<partsPrintCommands>(*this, *m_printer);
+  m_printCommands = std::make_unique<partsPrintCommands>(*this, AppPrinterInfo());
   usePartsPrinting(m_printCommands.get());
   if (m_menu) m_printCommands->registerWith(*m_menu);
   // Every plot window of the model editor takes part in activation from

@@ -108,9 +108,8 @@ class ptProgram : public frameWindows,
   // installed once the frame exists.
   PartsPlotHost m_plotHost;
   ptPlotWindows m_plotWindows;
-  // The program's printer and its printing, made with the frame (the page
-  // set-up is read through the plot host).
-  std::unique_ptr<CPrinterInfo> m_printer;
+  // The program's printing on the program's printer (AppPrinterInfo),
+  // made with the frame: the page set-up is read through the plot host.
   std::unique_ptr<partsPrintCommands> m_printCommands;
   std::unique_ptr<ptPartWindow> m_partWindow;
 };

@@ -17,6 +17,8 @@
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
 #include "schematic/modelfiles/model_library.h"
+#include "zovad/dialogs/page_setup_dialog.h"
+#include "zovad/dialogs/printer_select_dialog.h"
 
 namespace {
 
@@ -24,8 +26,8 @@ constexpr UINT kTextCannotStartPrinting = 413;
 constexpr UINT kTextInitializingPrinter = 12640;
 constexpr UINT kTextPrintingPage = 12641;
 constexpr UINT kTextNoPrintDialog = 12642;
-constexpr UINT kTextNoPageSetup = 12457;
-constexpr UINT kTextNoPrinterChoice = 12458;
+// The module holding the model editor's own page set-up template.
+constexpr char kDialogModule[] = "kstv_parts_dialogs";
 
 constexpr char kDocumentName[] = "Zovad";
 
@@ -165,13 +167,12 @@ int partsPrintDialogs::print(HWND owner, int*, std::vector<PlotWindow*>*) {
   return MSGBOX_CANCEL;
 }
 
-int partsPrintDialogs::pageSetup(HWND owner, PagePrinter&, int) {
-  MsgBoxWarning(partsText(kTextNoPageSetup).c_str(), owner);
-  return MSGBOX_CANCEL;
+int partsPrintDialogs::pageSetup(HWND owner, PagePrinter& job, CPrinterInfo& printer) {
+  return EditPageSetup(&job, 1, owner, 0, 0, 0, &printer, kDialogModule);
 }
 
-void partsPrintDialogs::selectPrinter(HWND owner, CPrinterInfo&) {
-  MsgBoxWarning(partsText(kTextNoPrinterChoice).c_str(), owner);
+void partsPrintDialogs::selectPrinter(HWND owner, CPrinterInfo& printer) {
+  if (RunPrinterSelect(&printer, owner)) printer.PrinterSetup(0);
 }
 
 // --- the commands ------------------------------------------------------------------------
@@ -194,13 +195,15 @@ void partsPrintCommands::printPlots(int direct) {
     // from now on until the page set-up changes it.
     m_job.plotsPerPage = 1;
     if (PlotWindow* active = g_plotWindowList.Head()) chosen.push_back(active);
-    m_printer.ReadDefaultPrinter();
     if (g_playback.commandLog) g_playback.commandLog->Printf("OK\n");
   } else {
     if (m_dialogs->print(owner, &copies, &chosen) == MSGBOX_CANCEL) return;
   }
   if (chosen.empty()) return;
-  m_printer.ApplyOrientationAndCopies(m_job.portrait, copies);
+  // The printer is the system profile's until Printer Select reads it;
+  // applying the options reads it again without a dialog.
+  if (!m_printer.GetDeviceName() && !m_printer.readDefaultPrinter()) return;
+  m_printer.applyPageOptions(m_job.portrait, copies);
   m_library = m_frame.manager().library() ? std::string(m_frame.manager().library()->title()) : std::string();
 
   partsPrintJob printJob(m_calls);
@@ -227,11 +230,7 @@ void partsPrintCommands::printPlots(int direct) {
   m_job.EndPrint();
 }
 
-int partsPrintCommands::pageSetup() {
-  const PlotWindow* current = g_plotWindowList.Head();
-  const int allWindows = !current || !current->windowData || current->windowData->plotCount == 0;
-  return m_dialogs->pageSetup(m_frame.mainWindow(), m_job, allWindows);
-}
+int partsPrintCommands::pageSetup() { return m_dialogs->pageSetup(m_frame.mainWindow(), m_job, m_printer); }
 
 void partsPrintCommands::selectPrinter() { m_dialogs->selectPrinter(m_frame.mainWindow(), m_printer); }
 

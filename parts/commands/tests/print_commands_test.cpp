@@ -19,7 +19,6 @@
 #include "parts/commands/tests/support/test_frame.h"
 #include "parts/view/parts_plot_host.h"
 #include "parts/view/plot_window.h"
-#include "platform/controls/commdlg.h"
 #include "platform/desktop/desktop.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/clock.h"
@@ -38,12 +37,6 @@ namespace {
 namespace print_commands_test {
 
 namespace td = kstv::testdriver;
-
-// The printer a printer set-up would choose: the platform's default.
-bool DefaultPrinter(PRINTDLG* pd) {
-  pd->Flags = PD_RETURNDEFAULT;
-  return PrintDlg(pd) != 0;
-}
 
 // The printing calls, recorded by name, then made on the platform; a
 // StartDoc that fails, or a Cancel pressed in the progress dialog as the
@@ -84,7 +77,8 @@ int RecordEscape(HDC dc, int escape, int size, const char* input, void* output) 
 const partsPrinterCalls kRecorded = {RecordCreateDC, RecordStartDoc, RecordStartPage, RecordEndPage,
                                      RecordEndDoc,   RecordAbortDoc, RecordEscape};
 
-// The print dialog's answer: OK with every plot window in list order.
+// The print dialog's answer: OK with every plot window in list order. The
+// printer is the system profile's default, the virtual PDF printer.
 struct EveryWindow : partsPrintDialogs {
   int print(HWND, int* copies, std::vector<PlotWindow*>* chosen) override {
     ++shown;
@@ -118,10 +112,8 @@ class PartsPrinting : public ::testing::Test {
     SetPlotHost(&host_);
     g_plotWindowCounters.viewerStarted = 1;
     useTracePlotWindows(&windows_);
-    previousSource_ = SetPrinterDefaultsSource(DefaultPrinter);
   }
   void TearDown() override {
-    SetPrinterDefaultsSource(previousSource_);
     closeAllPlotWindows();
     useTracePlotWindows(nullptr);
     frame_.reset();
@@ -163,7 +155,6 @@ class PartsPrinting : public ::testing::Test {
   partsTestFrame files_;
   CPrinterInfo printer_;
   EveryWindow dialogs_;
-  PrinterDefaultsSource previousSource_ = nullptr;
 };
 
 TEST_F(PartsPrinting, PagesOfAJobFollowThePlotsPerPageKey) {
@@ -186,7 +177,6 @@ TEST_F(PartsPrinting, PagesOfAJobFollowThePlotsPerPageKey) {
     OpenWindows(c.windows);
     partsPrintCommands commands(files_, printer_, &dialogs_, kRecorded);
     EXPECT_EQ(commands.job().plotsPerPage, c.perPage);
-    ASSERT_TRUE(printer_.ReadDefaultPrinter());
     g_calls.clear();
     commands.printPlots(0);
     ++jobs;
@@ -313,13 +303,16 @@ TEST_F(PartsPrinting, NothingIsPrintedAfterCancelOrWithoutAStartedDocument) {
   EXPECT_EQ(CAbortDlg::GetWindow(), nullptr);
   EXPECT_EQ(partsPrintJob::current(), nullptr);
   EXPECT_TRUE(Pdfs().empty());
-  // Without a printer no job opens at all.
-  SetPrinterDefaultsSource(nullptr);
+  // Without a printer in the system profile no job opens at all.
+  files_.dir.write("windows/win.ini", "[windows]\ndevice=\n");
   CPrinterInfo none;
   partsPrintCommands without(files_, none, &dialogs_, kRecorded);
   g_calls.clear();
+  td::ClearMessageBoxLog();
   without.printPlots(0);
   EXPECT_TRUE(g_calls.empty());
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Can't find printer driver file."), std::string::npos);
 }
 
 }  // namespace print_commands_test
