@@ -218,9 +218,12 @@ void partsPrintCommands::printPlots(int direct) {
     std::snprintf(status, sizeof status, format.c_str(), page);
     m_frame.setStatus(status);
     if (printJob.show(status)) break;
-    // Nothing more is printed when the first window cannot draw on the
-    // printer.
-    if (!m_job.PrintPage(&print, page) && page == 1 && m_job.cellFrames.empty()) break;
+    // When the first window cannot draw on the printer nothing is printed:
+    // the document is given up rather than ended with a blank page.
+    if (!m_job.PrintPage(&print, page) && page == 1 && m_job.cellFrames.empty()) {
+      printJob.abortDocument();
+      break;
+    }
     if (page < m_job.pageCount) printJob.nextPage();
     if (printJob.cancelled()) break;
   }

@@ -26,6 +26,7 @@
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/render/canvas.h"
 #include "plot/commands/command_file.h"
 #include "plot/commands/text_out_file.h"
 #include "plot/model/display_options.h"
@@ -303,6 +304,15 @@ TEST_F(PartsPrinting, NothingIsPrintedAfterCancelOrWithoutAStartedDocument) {
   EXPECT_EQ(CAbortDlg::GetWindow(), nullptr);
   EXPECT_EQ(partsPrintJob::current(), nullptr);
   EXPECT_TRUE(Pdfs().empty());
+  // A first window that cannot draw on the printer (its colours cannot be
+  // made): the document is given up, no blank page is written.
+  g_failStartDoc = false;
+  g_calls.clear();
+  ColorSetFailBrushes();
+  commands.printPlots(0);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"CreateDC", "StartDoc Zovad", "StartPage", "AbortDoc"}));
+  EXPECT_TRUE(Pdfs().empty());
+  EXPECT_EQ(partsPrintJob::current(), nullptr);
   // Without a printer in the system profile no job opens at all.
   files_.dir.write("windows/win.ini", "[windows]\ndevice=\n");
   CPrinterInfo none;
