@@ -92,6 +92,11 @@ void CPrinterInfo::CopyDevMode(HANDLE devMode) {
 void CPrinterInfo::ReadCapabilities() {
   HDC ic = CreateIC(m_driverName, m_deviceName, m_portName, GetDevMode());
   if (!ic) return;
+  ReadCapabilitiesOf(ic);
+  DeleteDC(ic);
+}
+
+void CPrinterInfo::ReadCapabilitiesOf(HDC ic) {
   m_pageWidthMm = GetDeviceCaps(ic, HORZSIZE);
   m_pageHeightMm = GetDeviceCaps(ic, VERTSIZE);
   m_pageWidthPx = GetDeviceCaps(ic, HORZRES);
@@ -104,7 +109,6 @@ void CPrinterInfo::ReadCapabilities() {
   m_dpiY = GetDeviceCaps(ic, LOGPIXELSY);
   m_dpiX = GetDeviceCaps(ic, LOGPIXELSX);
   m_colors = GetDeviceCaps(ic, NUMCOLORS);
-  DeleteDC(ic);
 }
 
 void CPrinterInfo::SplitPrinterText() {
@@ -167,14 +171,9 @@ int CPrinterInfo::ReadProfilePrinter(bool warn) {
     if (warn) MsgBoxWarningId(kTextNoDriver, nullptr);
     return 0;
   }
-  m_pageWidthMm = GetDeviceCaps(ic, HORZSIZE);
-  m_pageHeightMm = GetDeviceCaps(ic, VERTSIZE);
-  m_pageWidthPx = GetDeviceCaps(ic, HORZRES);
-  m_pageHeightPx = GetDeviceCaps(ic, VERTRES);
-  m_colors = GetDeviceCaps(ic, NUMCOLORS);
-  m_dpiX = GetDeviceCaps(ic, LOGPIXELSX);
-  m_dpiY = GetDeviceCaps(ic, LOGPIXELSY);
-  // A printer without these escapes reports no offset and no paper size.
+  ReadCapabilitiesOf(ic);
+  // The physical page and the printing offset as the printer's escapes
+  // answer them: a printer without these escapes reports neither.
   const auto ask = [ic](int escape, std::int32_t& x, std::int32_t& y) {
     POINT answer{0, 0};
     const int query = escape;

@@ -103,6 +103,7 @@ class CPrinterInfo {
   // bytes, as far as the block reaches).
   void CopyDevMode(HANDLE devMode);
   void ReadCapabilities();
+  void ReadCapabilitiesOf(HDC ic);
   int ReadProfilePrinter(bool warn);
 
   // Device, driver and port joined by commas, of any length; the names

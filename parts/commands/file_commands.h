@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/window/wintypes_ui.h"
-#include "zovad/dialogs/page_setup_dialog.h"
+#include "zovad/dialogs/page_setup_dialog.h"  // kPageSetupPrint
 
 class deviceMgr;
 class modLib;

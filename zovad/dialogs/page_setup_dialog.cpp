@@ -157,6 +157,7 @@ void CPageSetupDlg::ShowValues() {
 
 int CPageSetupDlg::OnInitDialog() {
   if (printer) {
+    m_helpId = kPrintDialogsHelpContext;
     if (!printer->readDefaultPrinter()) {
       m_result = IDCANCEL;
       EndDialog(m_hWnd, 1);

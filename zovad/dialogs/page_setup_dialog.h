@@ -21,6 +21,9 @@ class PagePrinter;
 // the printer choice, and Print.
 constexpr int kPageSetupPrinterChanged = 10;
 constexpr int kPageSetupPrint = 20;
+// The help context of the page set-up and print dialogs over a program's
+// printer information.
+constexpr int kPrintDialogsHelpContext = 4096;
 
 constexpr unsigned kTextMarginInvalid = 46100;  // "Text for margin value is not valid"
 constexpr unsigned kTextMarginsTooLarge = 46101;
