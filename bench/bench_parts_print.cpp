@@ -75,7 +75,7 @@ class BenchFrame : public partsFileFrame {
 // The print dialog answered OK with every plot window; the printer is the
 // system profile's default, the virtual PDF printer.
 struct EveryWindow : partsPrintDialogs {
-  int print(HWND, int* copies, std::vector<PlotWindow*>* chosen) override {
+  int print(HWND, CPrinterInfo&, PagePrinter&, int* copies, std::vector<PlotWindow*>* chosen) override {
     *copies = 1;
     for (CPtrDListNode* n = g_plotWindowList.list.GetHead(); n; n = n->next)
       chosen->push_back(static_cast<PlotWindow*>(n->data));

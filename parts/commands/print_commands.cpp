@@ -18,6 +18,7 @@
 #include "plot/window/plot_window_list.h"
 #include "schematic/modelfiles/model_library.h"
 #include "zovad/dialogs/page_setup_dialog.h"
+#include "zovad/dialogs/plot_print_dialog.h"
 #include "zovad/dialogs/printer_select_dialog.h"
 
 namespace {
@@ -25,7 +26,6 @@ namespace {
 constexpr UINT kTextCannotStartPrinting = 413;
 constexpr UINT kTextInitializingPrinter = 12640;
 constexpr UINT kTextPrintingPage = 12641;
-constexpr UINT kTextNoPrintDialog = 12642;
 // The module holding the model editor's own page set-up template.
 constexpr char kDialogModule[] = "kstv_parts_dialogs";
 
@@ -162,13 +162,13 @@ void partsPrintJob::close() {
 
 // --- the dialogs' defaults -----------------------------------------------------------
 
-int partsPrintDialogs::print(HWND owner, int*, std::vector<PlotWindow*>*) {
-  MsgBoxWarning(partsText(kTextNoPrintDialog).c_str(), owner);
-  return MSGBOX_CANCEL;
+int partsPrintDialogs::print(HWND owner, CPrinterInfo& printer, PagePrinter& job, int* copies,
+                             std::vector<PlotWindow*>* chosen) {
+  return RunPrintDialog(&printer, &job, kDialogModule, owner, copies, chosen);
 }
 
 int partsPrintDialogs::pageSetup(HWND owner, PagePrinter& job, CPrinterInfo& printer) {
-  return EditPageSetup(&job, 1, owner, 0, 0, 0, &printer, kDialogModule);
+  return EditPageSetup(&job, 0, owner, 0, 0, 0, &printer, kDialogModule);
 }
 
 void partsPrintDialogs::selectPrinter(HWND owner, CPrinterInfo& printer) {
@@ -197,7 +197,7 @@ void partsPrintCommands::printPlots(int direct) {
     if (PlotWindow* active = g_plotWindowList.Head()) chosen.push_back(active);
     if (g_playback.commandLog) g_playback.commandLog->Printf("OK\n");
   } else {
-    if (m_dialogs->print(owner, &copies, &chosen) == MSGBOX_CANCEL) return;
+    if (m_dialogs->print(owner, m_printer, m_job, &copies, &chosen) == MSGBOX_CANCEL) return;
   }
   if (chosen.empty()) return;
   // The printer is the system profile's until Printer Select reads it;

@@ -77,15 +77,16 @@ class partsPrintJob {
   std::unique_ptr<CAbortDlg> m_progress;
 };
 
-// The dialogs printing shows: the page set-up and printer select dialogs
-// of the printer set-up (the model editor's own "DLGPAGE"); the print
-// dialog says it is not available in this program until one is given.
+// The dialogs printing shows: the print, page set-up and printer select
+// dialogs of the printer set-up (the model editor's own "DLGPRINT" and
+// "DLGPAGE").
 class partsPrintDialogs {
  public:
   virtual ~partsPrintDialogs() = default;
-  // The print dialog with *copies: its answer (2 Cancel); after OK the
-  // copies and the chosen plot windows in their order.
-  virtual int print(HWND owner, int* copies, std::vector<PlotWindow*>* chosen);
+  // The print dialog on printer and job with *copies: its answer (2
+  // Cancel); after OK the copies and the chosen plot windows in order.
+  virtual int print(HWND owner, CPrinterInfo& printer, PagePrinter& job, int* copies,
+                    std::vector<PlotWindow*>* chosen);
   // The page set-up dialog on job with printer: its answer
   // (kPageSetupPrint for its print button).
   virtual int pageSetup(HWND owner, PagePrinter& job, CPrinterInfo& printer);

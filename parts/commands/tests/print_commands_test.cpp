@@ -81,7 +81,7 @@ const partsPrinterCalls kRecorded = {RecordCreateDC, RecordStartDoc, RecordStart
 // The print dialog's answer: OK with every plot window in list order. The
 // printer is the system profile's default, the virtual PDF printer.
 struct EveryWindow : partsPrintDialogs {
-  int print(HWND, int* copies, std::vector<PlotWindow*>* chosen) override {
+  int print(HWND, CPrinterInfo&, PagePrinter&, int* copies, std::vector<PlotWindow*>* chosen) override {
     ++shown;
     *copies = 1;
     for (CPtrDListNode* n = g_plotWindowList.list.GetHead(); n; n = n->next)
@@ -256,6 +256,21 @@ TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
     EXPECT_NE(page.find("Time: " + time), std::string::npos) << page;
     EXPECT_EQ(page.find("&"), std::string::npos) << page;
   }
+}
+
+// File Print while a command file plays: the print dialog is not shown,
+// every plot window is printed, four to a page.
+TEST_F(PartsPrinting, FilePrintFromACommandFilePrintsEveryWindow) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdfinfo").empty(), "poppler-utils (pdfinfo)");
+  Ini("[Part PageSetup]\nPlotsPerPage=4\n");
+  OpenWindows(7);
+  partsPrintCommands commands(files_, printer_);
+  CIpcTextSource source("");
+  g_playback.active = &source;
+  commands.printPlots(0);
+  g_playback.active = nullptr;
+  ASSERT_EQ(Pdfs().size(), 1u);
+  EXPECT_EQ(kstv::testing::PdfPageCount(Pdfs()[0]), 2);  // 7 windows, 4 to a page
 }
 
 TEST_F(PartsPrinting, TheToolbarsPrintTakesTheActiveWindowAloneAndLogsOk) {
