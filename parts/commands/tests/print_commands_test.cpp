@@ -258,6 +258,38 @@ TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
   }
 }
 
+// A printer canvas's resolution: print quality -2 (low) and no y
+// resolution in the settings take the device's rows per inch, quartered:
+// a page of 254 mm printed at 480 rows per inch has 4800 rows, and
+// 4800 / 254 x 25.4 = 480, / 4 = 120.
+TEST_F(PartsPrinting, ThePrinterCanvasReadsItsResolutionByTheDpiRule) {
+  OpenWindows(1);
+  DEVMODE device{};
+  device.dmSize = sizeof device;
+  device.dmFields = DM_PAPERLENGTH | DM_PAPERWIDTH | DM_PRINTQUALITY | DM_YRESOLUTION;
+  device.dmPaperLength = 2540;
+  device.dmPaperWidth = 2159;
+  device.dmPrintQuality = 480;
+  device.dmYResolution = 480;
+  HDC dc = CreateDC(KSTV_PRINTER_DRIVER, KSTV_PRINTER_NAME, nullptr, &device);
+  ASSERT_NE(dc, nullptr);
+  DEVMODE settings{};
+  settings.dmSize = sizeof settings;
+  settings.dmFields = DM_PRINTQUALITY;
+  settings.dmPrintQuality = DMRES_LOW;
+  const PlotPrintInfo print{dc, &settings};
+  PlotWindow* w = g_plotWindowList.Head();
+  const PlotFontSpec font{110, 400, "Courier New", 0};
+  ASSERT_TRUE(w->BeginDraw(1, &print, &font));
+  EXPECT_EQ(w->canvas->vertRes, 4800);
+  EXPECT_EQ(w->canvas->vertSize, 254);
+  EXPECT_EQ(w->canvas->printDpi, 120);
+  EXPECT_EQ(w->canvas->bkMode, TRANSPARENT);
+  EXPECT_EQ(w->canvas->nesting, 1);
+  w->EndDraw(1);
+  DeleteDC(dc);
+}
+
 // File Print while a command file plays: the print dialog is not shown,
 // every plot window is printed, four to a page.
 TEST_F(PartsPrinting, FilePrintFromACommandFilePrintsEveryWindow) {
