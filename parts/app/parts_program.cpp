@@ -6,6 +6,7 @@
 
 #include "common/appenv.h"
 #include "common/msgbox.h"
+#include "common/printer_info.h"
 #include "parts/app/app_texts.h"
 #include "parts/app/parts_frame.h"
 #include "parts/app/parts_startup.h"
@@ -48,7 +49,10 @@ ptProgram::~ptProgram() {
     partsPartCommands::unregisterFrom(*m_menu);
     partsPlotCommands::unregisterFrom(*m_menu);
     m_menu->setHandler(kCmdToolbar, nullptr);
+    partsPrintCommands::unregisterFrom(*m_menu);
   }
+  usePartsPrinting(nullptr);
+  m_printCommands.reset();
   if (m_frame) {
     closeAllPlotWindows();
     useTracePlotWindows(nullptr);
@@ -66,6 +70,7 @@ void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
     partsFileCommands::unregisterFrom(*m_menu);
     partsPlotCommands::unregisterFrom(*m_menu);
     partsPartCommands::unregisterFrom(*m_menu);
+    partsPrintCommands::unregisterFrom(*m_menu);
     m_menu->setHandler(kCmdToolbar, nullptr);
   }
   m_frame = frame;
@@ -82,6 +87,9 @@ void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   m_plotHost.options = &m_display;
   m_plotHost.manager = &m_manager;
   SetPlotHost(&m_plotHost);
+  m_printCommands = std::make_unique<partsPrintCommands>(*this, AppPrinterInfo());
+  usePartsPrinting(m_printCommands.get());
+  if (m_menu) m_printCommands->registerWith(*m_menu);
   // Every plot window of the model editor takes part in activation from
   // the start.
   g_plotWindowCounters.viewerStarted = 1;

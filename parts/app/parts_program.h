@@ -13,6 +13,7 @@
 #include "parts/commands/plot_commands.h"
 #include "parts/commands/part_commands.h"
 #include "parts/dialogs/part_dialogs.h"
+#include "parts/commands/print_commands.h"
 #include "parts/library/device_mgr.h"
 #include "parts/view/part_window.h"
 #include "parts/view/parts_plot_host.h"
@@ -116,5 +117,8 @@ class ptProgram : public frameWindows,
   // installed once the frame exists.
   PartsPlotHost m_plotHost;
   ptPlotWindows m_plotWindows;
+  // The program's printing on the program's printer (AppPrinterInfo),
+  // made with the frame: the page set-up is read through the plot host.
+  std::unique_ptr<partsPrintCommands> m_printCommands;
   std::unique_ptr<ptPartWindow> m_partWindow;
 };

@@ -134,7 +134,7 @@ int partsFileCommands::run(UINT command) {
       return 1;
     case kFilePrint:
       if (g_printing)
-        g_printing->printPlots();
+        g_printing->printPlots(0);
       else
         MsgBoxWarning(text(kTextNoPrinting).c_str(), m_frame.mainWindow());
       return 1;
@@ -142,7 +142,7 @@ int partsFileCommands::run(UINT command) {
       if (!g_printing)
         MsgBoxWarning(text(kTextNoPageSetup).c_str(), m_frame.mainWindow());
       else if (g_printing->pageSetup() == kPageSetupPrint)
-        g_printing->printPlots();
+        g_printing->printPlots(0);
       return 1;
     case kFileSelectPrinter:
       if (g_printing)

@@ -65,8 +65,9 @@ class partsFileFrame {
 class partsPrinting {
  public:
   virtual ~partsPrinting() = default;
-  // Every page of the plots printed.
-  virtual void printPlots() = 0;
+  // The plots printed: direct 1 the active plot window alone without a
+  // dialog, 0 the windows the print dialog chooses.
+  virtual void printPlots(int direct) = 0;
   // The page set-up dialog: its result; kPageSetupPrint when it ended with
   // its print choice.
   virtual int pageSetup() = 0;
