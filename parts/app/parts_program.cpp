@@ -45,6 +45,7 @@ ptProgram::~ptProgram() {
     partsFileCommands::unregisterFrom(*m_menu);
     partsPartCommands::unregisterFrom(*m_menu);
     partsPlotCommands::unregisterFrom(*m_menu);
+    m_menu->setHandler(kCmdToolbar, nullptr);
   }
   if (m_frame) {
     closeAllPlotWindows();
@@ -56,6 +57,7 @@ ptProgram::~ptProgram() {
 void ptProgram::attach(ptFrameWindow* frame, wlToolbar* toolbar, ptMenu* menu) {
   // Options > Symbol Creation Setup, over the main window.
   if (menu) menu->setHandler(kCmdSymbolOptions, [](ptCommandCall&) { runSymbolSetup(nullptr); });
+  if (menu) menu->setHandler(kCmdToolbar, [this](ptCommandCall&) { showToolbar(-1); });
   m_frame = frame;
   m_toolbar = toolbar;
   m_menu = menu;
@@ -152,6 +154,22 @@ void ptProgram::enableToolbarCommand(UINT command, bool on) {
     wlToolbar::enableCommand(command);
   else
     wlToolbar::disableCommand(command);
+}
+void ptProgram::showToolbar(int show) {
+  if (!m_toolbar) return;
+  const int shown = show < 0 ? (m_toolbar->isVisible() ? 0 : 1) : (show ? 1 : 0);
+  SettingStore(m_display.displayToolbar, shown);
+  if (shown)
+    m_toolbar->show();
+  else
+    m_toolbar->hide(0);
+  if (m_menu) {
+    if (shown)
+      m_menu->checkItem(kCmdToolbar & 0xFF00u, kCmdToolbar & 0xFFu);
+    else
+      m_menu->uncheckItem(kCmdToolbar & 0xFF00u, kCmdToolbar & 0xFFu);
+  }
+  if (m_frame) m_frame->layoutClient();
 }
 void ptProgram::applyDisplayOptions() { m_display.ApplyToWindow(); }
 int ptProgram::closeChecks(const char* libraryTitle) { return settleUnsavedWork(libraryTitle); }

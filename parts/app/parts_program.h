@@ -87,6 +87,13 @@ class ptProgram : public frameWindows,
   int partWindowActive() override;
   void closePart() override { m_manager.closePart(); }
   void enableToolbarCommand(UINT command, bool on) override;
+  int showTrace(const char* title) override { return m_manager.showTrace(title); }
+
+  // The toolbar shown (1), hidden (0) or switched (-1): the state kept in
+  // the toolbar setting, the Options menu's Toolbar item checked while it
+  // shows, and the MDI client given the room between toolbar and status
+  // line.
+  void showToolbar(int show);
 
  private:
   int settleUnsavedWork(const char* libraryTitle);

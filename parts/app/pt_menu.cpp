@@ -339,15 +339,16 @@ void ptMenu::exitProgram(HCURSOR& restoreCursor) {
   PostQuitMessage(0);
 }
 
-namespace {
-
 // The next line of the command file that plays (at most 133 characters),
 // blanks, tabs and line ends taken off both ends; false at its end. A
 // longer line is refused with a warning over owner rather than cut into a
 // shorter parameter or spec line that reads as valid; playback goes on
 // with the line after it.
+namespace {
 constexpr std::size_t kMostLineChars = 133;
-bool readCommandLine(std::string& out, HWND owner) {
+}  // namespace
+
+bool ptReadCommandLine(std::string& out, HWND owner) {
   char line[kCommandLineRoom] = "";
   if (!g_playback.active || !g_playback.active->ReadLine(line, sizeof line)) return false;
   if (std::strlen(line) > kMostLineChars) {
@@ -361,15 +362,11 @@ bool readCommandLine(std::string& out, HWND owner) {
   return true;
 }
 
-// The spec list's selected lines, the first ten looked at.
-constexpr int kMostMarkedSpecs = 10;
-int markedSpecs(HWND list, int* marked) {
+int ptMarkedSpecs(HWND list, int* marked) {
   if (!list) return 0;
-  const LRESULT n = SendMessage(list, LB_GETSELITEMS, kMostMarkedSpecs, reinterpret_cast<LPARAM>(marked));
+  const LRESULT n = SendMessage(list, LB_GETSELITEMS, kPtMostMarkedSpecs, reinterpret_cast<LPARAM>(marked));
   return n > 0 ? static_cast<int>(n) : 0;
 }
-
-}  // namespace
 
 // Edit Parameter: a command file's line is a parameter line for the part;
 // otherwise the parameter of the list's selected line is edited with the
@@ -377,12 +374,12 @@ int markedSpecs(HWND list, int* marked) {
 void ptMenu::editParameter() {
   device* part = m_host.currentPart();
   if (!part) return;
-  int marked[kMostMarkedSpecs] = {};
-  const int markedCount = markedSpecs(m_host.specList(), marked);
+  int marked[kPtMostMarkedSpecs] = {};
+  const int markedCount = ptMarkedSpecs(m_host.specList(), marked);
   HWND params = m_host.paramList();
   if (g_playback.active) {
     std::string line;
-    if (!readCommandLine(line, m_host.frameWindow())) return;
+    if (!ptReadCommandLine(line, m_host.frameWindow())) return;
     part->parseParam(line.c_str());
     part->refreshParamList(params, marked, markedCount);
     return;
@@ -405,12 +402,12 @@ void ptMenu::editSpec() {
   if (!part) return;
   if (g_playback.active) {
     std::string line;
-    if (!readCommandLine(line, m_host.frameWindow())) return;
+    if (!ptReadCommandLine(line, m_host.frameWindow())) return;
     if (part->specs) part->specs->parseSpec(line.c_str());
     return;
   }
-  int marked[kMostMarkedSpecs] = {};
-  const int markedCount = markedSpecs(m_host.specList(), marked);
+  int marked[kPtMostMarkedSpecs] = {};
+  const int markedCount = ptMarkedSpecs(m_host.specList(), marked);
   if (markedCount > 1) {
     MsgBoxWarning(loadText(kTextOneSpecOnly).c_str(), m_host.frameWindow());
     return;

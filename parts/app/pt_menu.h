@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "platform/window/wintypes_ui.h"
 #include "winlayer/wl_menu.h"
@@ -168,3 +169,14 @@ class ptMenu : public wlMenu {
 // The command log's line for command when the dispatcher writes one before
 // the handler runs (null: the handler writes its own, or none).
 const char* ptLogLine(UINT command);
+
+// The next line of the command file that plays, at most 133 characters,
+// blanks, tabs and line ends trimmed at both ends into out; false at its
+// end, and after a warning over owner for a longer line.
+bool ptReadCommandLine(std::string& out, HWND owner);
+
+// The selected lines of the part window's spec list (a list box of several
+// selections), the first ten looked at: their indexes into marked (room for
+// ten), and their number.
+constexpr int kPtMostMarkedSpecs = 10;
+int ptMarkedSpecs(HWND list, int* marked);

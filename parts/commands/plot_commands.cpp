@@ -14,6 +14,8 @@
 #include "parts/model/device.h"
 #include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
+#include "platform/controls/controls.h"
+#include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/label_tool_state.h"
@@ -29,6 +31,7 @@
 #include "plot/window/zoom.h"
 #include "winlayer/wl_status.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/data/trace_ranges.h"
 
 namespace {
 
@@ -40,6 +43,8 @@ constexpr UINT kTextInvalidPlot = 12590;
 constexpr UINT kTextInvalidAxis = 12591;
 constexpr UINT kTextTraceNotFound = 12592;
 constexpr UINT kTextInvalidWindow = 12593;
+constexpr UINT kTextBlankPlotTitle = 12594;
+constexpr UINT kTextRangeHoldsZero = 12028;
 // The add-trace dialog's text (dialogs/part_dialogs.kres), said here too.
 constexpr UINT kTextNoTracePointer = 12479;
 
@@ -50,8 +55,11 @@ constexpr int kWindowLineRoom = 134;
 // "digital" on the y-axis line names the digital area, which is no y axis.
 constexpr int kDigitalAxis = 3;
 
-constexpr UINT kHandled[] = {kCmdEditCut, kCmdTraceAdd,   kCmdTraceSelect, 1281, 1282, 1283, 1284, 1285,
-                             kCmdViewRedraw, kCmdViewPan, kCmdWindowClose, kCmdWindowSelectPlot};
+constexpr UINT kHandled[] = {kCmdEditCut,    kCmdTraceAdd, kCmdTraceSelect, kCmdPlotDisplay, kCmdToggleXLog,
+                             kCmdToggleYLog, 1281,         1282,            1283,            1284,
+                             1285,           kCmdViewRedraw, kCmdViewPan,   kCmdWindowClose, kCmdWindowSelectPlot};
+// A spec list line is read in 255 characters.
+constexpr int kSpecLineRoom = 256;
 
 
 std::string text(UINT id) {
@@ -181,6 +189,9 @@ void partsPlotCommands::registerWith(ptMenu& menu) {
   });
   menu.setHandler(kCmdTraceAdd, [this](ptCommandCall&) { traceAdd(); });
   menu.setHandler(kCmdTraceSelect, [this](ptCommandCall&) { traceSelect(0); });
+  menu.setHandler(kCmdPlotDisplay, [this](ptCommandCall&) { plotDisplay(); });
+  menu.setHandler(kCmdToggleXLog, [this](ptCommandCall&) { toggleXLog(); });
+  menu.setHandler(kCmdToggleYLog, [this](ptCommandCall&) { toggleYLog(); });
   for (UINT command : {1281u, 1282u, 1283u, 1284u, 1285u, 1287u})
     menu.setHandler(command, [this](ptCommandCall& call) { view(call.command & 0xFFu, call.restoreCursor); });
   // View Redraw: the active plot window painted again (its paint lays out
@@ -387,6 +398,88 @@ void partsPlotCommands::selectPlotWindow() {
     return;
   }
   if (windows.windowCount() > 0) g_plotCurrent.windowData = windows.records(0);
+}
+
+// --- Plot Display and the log switches ---------------------------------------------------
+
+void partsPlotCommands::plotDisplay() {
+  HWND owner = m_frame.mainWindow();
+  if (g_playback.active) {
+    std::string title;
+    if (!ptReadCommandLine(title, owner)) return;
+    if (title.empty())
+      MsgBoxWarningOwnedId(kTextBlankPlotTitle, owner);
+    else
+      m_frame.showTrace(title.c_str());
+    return;
+  }
+  HWND list = m_frame.specList();
+  int marked[kPtMostMarkedSpecs] = {};
+  const int count = ptMarkedSpecs(list, marked);
+  for (int i = 0; i < count; ++i) {
+    char title[kSpecLineRoom] = "";
+    const LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(marked[i]), 0);
+    if (length < 0 || length >= static_cast<LRESULT>(sizeof title)) continue;
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(marked[i]), reinterpret_cast<LPARAM>(title));
+    m_frame.showTrace(title);
+    if (!g_playback.commandLog) continue;
+    CommandLogPrintf("Plot Display\n%s\n", title);
+    // The window the plot went to, so that a replay draws into the same.
+    tracePlotWindows& windows = tracePlotWindowsInUse();
+    if (windows.windowCount() > 0) CommandLogPrintf("* Window %s\n", PlotWindowIdentifier(windows.letter(0)).c_str());
+  }
+}
+
+namespace {
+
+// Whether axis a may turn logarithmic: the range to test is its user range
+// in manual mode, its data range in automatic mode (read by dataRange,
+// false without data) and 1 to 1 otherwise; both ends must lie on one side
+// of 0, else the message says so over owner.
+template <typename DataRange>
+bool mayTurnLogarithmic(const PlotAxis& a, DataRange dataRange, HWND owner) {
+  double low = 1, high = 1;
+  if (a.rangeMode == kRangeManual) {
+    low = a.userMin;
+    high = a.userMax;
+  } else if (a.rangeMode == kRangeAuto) {
+    low = kRangeStart;
+    high = -kRangeStart;
+    if (!dataRange(&low, &high)) low = high = 1;
+  }
+  if (low * high > 0) return true;
+  char message[200];
+  std::snprintf(message, sizeof message, text(kTextRangeHoldsZero).c_str(), low, high);
+  MsgBoxInfo(kCaption, message, owner);
+  return false;
+}
+
+}  // namespace
+
+void partsPlotCommands::toggleXLog() {
+  Plot* p = currentPlot(CurrentPlotData());
+  if (!p || !p->xAxis) return;
+  PlotAxis& x = *p->xAxis;
+  const int logarithmic = x.logScale ? 0 : 1;
+  auto xRange = [p](double* low, double* high) {
+    return p->xVariable && TraceGetRange(p->xVariable, 1, low, high, p->xAxis, p->xVariable) != 0;
+  };
+  if (logarithmic && !mayTurnLogarithmic(x, xRange, m_frame.mainWindow())) return;
+  // The paint lays the group's x axis out again with the new scale.
+  x.logScale = static_cast<std::int16_t>(logarithmic);
+  CommandLogPrintf("%s", logarithmic ? "Log\n" : "Linear\n");
+  tracePlotWindowsInUse().rescaleAndRepaint();
+}
+
+void partsPlotCommands::toggleYLog() {
+  Plot* p = currentPlot(CurrentPlotData());
+  if (!p || p->currentYAxis < 0 || p->currentYAxis >= p->yAxisCount || !p->yAxes[p->currentYAxis]) return;
+  PlotAxis& y = *p->yAxes[p->currentYAxis];
+  const int logarithmic = y.logScale ? 0 : 1;
+  auto yRange = [p, &y](double* low, double* high) { return PlotAxisGetDataRange(p, &y, 1, low, high) != 0; };
+  if (logarithmic && !mayTurnLogarithmic(y, yRange, m_frame.mainWindow())) return;
+  y.logScale = static_cast<std::int16_t>(logarithmic);
+  tracePlotWindowsInUse().rescaleAndRepaint();
 }
 
 // --- View commands ------------------------------------------------------------------------

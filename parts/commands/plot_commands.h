@@ -39,14 +39,20 @@ class partsPlotFrame {
   virtual void refreshMenu() = 0;
   // A toolbar button's state (print the plot, the log switches of x and y).
   virtual void enableToolbarCommand(UINT command, bool on) = 0;
+  // The part window's spec list, null without the window.
+  virtual HWND specList() = 0;
+  // The plot of the current part's spec titled title shown in its plot
+  // window; negative when there is no such spec or no window.
+  virtual int showTrace(const char* title) = 0;
 };
 
 class partsPlotCommands {
  public:
   explicit partsPlotCommands(partsPlotFrame& frame) : m_frame(frame) {}
 
-  // The handlers of 513 (Edit Cut), 769, 770, 1281 to 1287, 1793 and 1799
-  // registered with the dispatcher, and taken away again.
+  // The handlers of 513 (Edit Cut), 769, 770, 1027, 1075, 1076, 1281 to
+  // 1287, 1793 and 1799 registered with the dispatcher, and taken away
+  // again.
   void registerWith(ptMenu& menu);
   static void unregisterFrom(ptMenu& menu);
 
@@ -67,6 +73,15 @@ class partsPlotCommands {
   // curve removed and the curve drawn again.
   void traceDelete();
   void windowClose();
+  // Plot Display: the plots of the spec list's selected specs (ten at
+  // most), each logged with the window it went to; while a command file
+  // plays, the plot of the spec its next line names.
+  void plotDisplay();
+  // The x axis of the current plot between logarithmic and linear; a range
+  // that holds 0 stays linear, with a message. The y toggle works on the
+  // current y axis the same way; the log line is the x toggle's only.
+  void toggleXLog();
+  void toggleYLog();
   // Window Select_PlotWindow: reads the window letters from the playing
   // source.
   void selectPlotWindow();

@@ -650,8 +650,34 @@ AddTracesDialog::AddTracesDialog(specTrace* trace, const device* part, const cha
     m_label = text(kTextIndexRange);
 }
 
+namespace {
+
+// A refused dialog still has its lines in a recorded command file: the
+// answer word its refusal wrote, or the values and answer of a run that
+// was not refused. They are read here so that none plays as a command; a
+// line that is neither is left for the next command.
+void skipRecordedAnswer() {
+  CommandSource* source = g_playback.active;
+  if (!source) return;
+  char line[kCommandLineRoom];
+  while (source->ReadLine(line, sizeof line)) {
+    char word[kCommandLineRoom];
+    std::snprintf(word, sizeof word, "%s", line);
+    if (LookupAnswerWord(word)) return;
+    if (!holdsNumber(trimmed(line).c_str())) {
+      // A source that gave its last line plays on with the one given back.
+      source->PushBack(line);
+      g_playback.active = source;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 int AddTracesDialog::DoModal(HWND owner) {
   if (!m_usable) {
+    skipRecordedAnswer();
     m_result = IDCANCEL;
     return m_result;
   }

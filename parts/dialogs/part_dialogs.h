@@ -194,7 +194,8 @@ class AddTracesDialog : public CCmdDialog {
   // trace: the current part's trace of the first plot window (null: none);
   // part: whose parameter names the family; title: the window title (null:
   // the template's). Without a trace, or with a full one, the dialog says
-  // so here and DoModal answers Cancel without running.
+  // so here and DoModal answers Cancel without running (while a command
+  // file plays, after reading the lines the recorded dialog wrote).
   AddTracesDialog(specTrace* trace, const device* part, const char* title);
   int DoModal(HWND owner);
   // The label of the family: "Temperature", a parameter's name, or

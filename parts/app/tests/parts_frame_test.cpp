@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/settings.h"
@@ -28,6 +29,7 @@
 #include "plot/model/display_options.h"
 #include "plot/window/plot_window_list.h"
 #include "winlayer/wl_app.h"
+#include "winlayer/wl_menu.h"
 #include "winlayer/wl_settings.h"
 #include "winlayer/wl_status.h"
 
@@ -209,32 +211,46 @@ TEST_F(PartsFrame, MinimisedItShowsTheProgramNameAndRestoredItsTitle) {
   EXPECT_STREQ(text, "Varad");
 }
 
+// The frame's toolbar (shown) and status line, the client laid out between
+// them; taken from the frame again as they go.
+struct FrameBars {
+  static constexpr int kWeights[] = {1};
+  explicit FrameBars(ptFrameWindow& f) : frame(f), toolbar(f.window(), nullptr), status(f.window(), 1, 1, kWeights, 0) {
+    toolbar.show();
+    frame.setToolbar(&toolbar);
+    frame.setStatusLine(&status);
+    frame.layoutClient();
+  }
+  ~FrameBars() {
+    frame.setStatusLine(nullptr);
+    frame.setToolbar(nullptr);
+  }
+  // The MDI client's top in the frame's client area, and its height.
+  std::pair<int, int> clientTopAndHeight() const {
+    RECT mdi = WindowRect(frame.m_mdiClient);
+    POINT corner{mdi.left, mdi.top};
+    ScreenToClient(frame.window(), &corner);
+    return {corner.y, mdi.bottom - mdi.top};
+  }
+  ptFrameWindow& frame;
+  ptToolbar toolbar;
+  wlStatusLine status;
+};
+
 TEST_F(PartsFrame, TheClientLiesBetweenToolbarAndStatusLineAndOnlyOpenStartsEnabled) {
   Load("");
   ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
-  ptToolbar toolbar(frame.window(), nullptr);
+  FrameBars bars(frame);
+  ptToolbar& toolbar = bars.toolbar;
   ASSERT_NE(toolbar.window(), nullptr);
-  toolbar.show();
-  frame.setToolbar(&toolbar);
-  const int weights[] = {1};
-  wlStatusLine status(frame.window(), 1, 1, weights, 0);
-  frame.setStatusLine(&status);
-  frame.layoutClient();
   RECT client{};
   GetClientRect(frame.window(), &client);
-  RECT mdi = WindowRect(frame.m_mdiClient);
-  POINT corner{mdi.left, mdi.top};
-  ScreenToClient(frame.window(), &corner);
-  EXPECT_EQ(corner.y, toolbar.layoutHeight());
-  EXPECT_EQ(mdi.bottom - mdi.top, client.bottom - toolbar.layoutHeight() - status.m_height);
+  EXPECT_EQ(bars.clientTopAndHeight(), (std::pair<int, int>(toolbar.layoutHeight(), client.bottom -
+                                                            toolbar.layoutHeight() - bars.status.m_height)));
   // Hiding the toolbar gives its room to the client at once.
   toolbar.hide(1);
   td::RunUntilIdle();
-  mdi = WindowRect(frame.m_mdiClient);
-  corner = POINT{mdi.left, mdi.top};
-  ScreenToClient(frame.window(), &corner);
-  EXPECT_EQ(corner.y, 0);
-  EXPECT_EQ(mdi.bottom - mdi.top, client.bottom - status.m_height);
+  EXPECT_EQ(bars.clientTopAndHeight(), (std::pair<int, int>(0, client.bottom - bars.status.m_height)));
   toolbar.show();
   // Of the thirteen buttons only Open Library is enabled at first.
   const int commands[] = {4097, 4098, 2305, 2306, 1027, 4146, 1282, 1283, 1284, 1281, 1075, 1076, 2561};
@@ -242,8 +258,51 @@ TEST_F(PartsFrame, TheClientLiesBetweenToolbarAndStatusLineAndOnlyOpenStartsEnab
     EXPECT_EQ(SendMessage(toolbar.window(), wlToolMsg::kIsEnabled, static_cast<WPARAM>(command), 0) != 0,
               command == 4097)
         << command;
-  frame.setStatusLine(nullptr);
-  frame.setToolbar(nullptr);
+}
+
+// The toolbar switch through the dispatcher: each run flips the toolbar,
+// stores the new state in the displaytoolbar setting (marked changed while
+// it differs from the start), checks the Options menu's Toolbar item while
+// the toolbar shows, and gives the client the toolbar's room or takes it
+// back (the rectangles as the layout test above derives them).
+TEST_F(PartsFrame, TheToolbarSwitchHidesAndShowsTheToolbarWithItsSettingAndCheck) {
+  Load("");
+  CDisplayOptions options;
+  ptFrameWindow frame("Varad", nullptr, nullptr, SW_SHOWNORMAL, true);
+  FrameBars bars(frame);
+  ASSERT_NE(bars.toolbar.window(), nullptr);
+  RECT client{};
+  GetClientRect(frame.window(), &client);
+  const int toolbarHeight = bars.toolbar.layoutHeight(), statusHeight = bars.status.m_height;
+  {
+    // The menu outlives the program, which takes its handlers back as it
+    // goes.
+    std::unique_ptr<ptMenu> menuOwner;
+    ptProgram program(ini_, options, "");
+    menuOwner = std::make_unique<ptMenu>(program);
+    ptMenu& menu = *menuOwner;
+    program.attach(&frame, &bars.toolbar, &menu);
+    ASSERT_EQ(options.displayToolbar.m_value, 1);
+    const int startMark = options.displayToolbar.m_changed;
+    auto checked = [&] { return menu.itemFlags(3072, 1, kMenuItemChecked) != 0; };
+    menu.dispatchCommand(3073);
+    td::RunUntilIdle();
+    EXPECT_FALSE(bars.toolbar.isVisible());
+    EXPECT_EQ(options.displayToolbar.m_value, 0);
+    EXPECT_NE(options.displayToolbar.m_changed, startMark);
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(bars.clientTopAndHeight(), (std::pair<int, int>(0, client.bottom - statusHeight)));
+    menu.dispatchCommand(3073);
+    td::RunUntilIdle();
+    EXPECT_TRUE(bars.toolbar.isVisible());
+    EXPECT_EQ(options.displayToolbar.m_value, 1);
+    EXPECT_EQ(options.displayToolbar.m_changed, startMark);
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(bars.clientTopAndHeight(),
+              (std::pair<int, int>(toolbarHeight, client.bottom - toolbarHeight - statusHeight)));
+    EXPECT_TRUE(td::MessageBoxLog().empty());
+  }
+  g_plotWindowCounters = PlotWindowCounters{};
 }
 
 // A rename titles every plot window again: the part's name (NONAME while

@@ -22,7 +22,9 @@
 #include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
 #include "platform/testing/fuzz_corpus.h"
+#include "platform/controls/controls.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/window.h"
 #include "platform/window/testdriver.h"
 #include "plot/commands/command_file.h"
 #include "plot/commands/text_out_file.h"
@@ -427,6 +429,171 @@ TEST_F(PlotCommands, WindowCloseEmptiesTheActivePlotWindowOrClosesThePart) {
   frame.partWindow = 0;
   commands.windowClose();
   EXPECT_EQ(frame.closed, 1);
+}
+
+// Plot Display through the dispatcher: each selected spec line's plot is
+// shown and logged with the letters of the window it went to (the windows
+// here are lettered A and C by hand, so the letters show which window the
+// line names); while a command file plays, the title comes from its next
+// line, and an empty one is refused with a warning.
+TEST_F(PlotCommands, PlotDisplayShowsTheSelectedSpecsAndLogsTheirWindows) {
+  ASSERT_TRUE(InitStandardControls());
+  HWND specs = CreateWindowEx(0, "ListBox", "", WS_OVERLAPPED | LBS_HASSTRINGS | LBS_EXTENDEDSEL, 0, 0, 200, 100,
+                              nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(specs, nullptr);
+  for (const char* line : {"Forward", "Capacitance", "Reverse"})
+    SendMessage(specs, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+  SendMessage(specs, LB_SETSEL, TRUE, 0);
+  SendMessage(specs, LB_SETSEL, TRUE, 2);
+  frame.specs = specs;
+  windows.letters = {{"D1 - Forward", 1}, {"D1 - Reverse", 3}};
+  frame.shown = [this](const std::string& title) { windows.open("D1 - " + title); };
+  MenuHost host;
+  ptMenu menu(host);
+  commands.registerWith(menu);
+  const std::string logged = Logged([&] { menu.dispatchCommand(kCmdPlotDisplay); });
+  EXPECT_EQ(frame.plotsShown, (std::vector<std::string>{"Forward", "Reverse"}));
+  EXPECT_NE(logged.find("Plot Display\nForward\n* Window A\nPlot Display\nReverse\n* Window C\n"), std::string::npos)
+      << logged;
+  // Nothing selected: nothing shown.
+  SendMessage(specs, LB_SETSEL, FALSE, -1);
+  frame.plotsShown.clear();
+  menu.dispatchCommand(kCmdPlotDisplay);
+  EXPECT_TRUE(frame.plotsShown.empty());
+  // Played: the line's title, trimmed; the selection is not looked at.
+  SendMessage(specs, LB_SETSEL, TRUE, 1);
+  Play(" \tReverse  \nView Fit\n", true, [&] { menu.dispatchCommand(kCmdPlotDisplay); });
+  EXPECT_EQ(frame.plotsShown, (std::vector<std::string>{"Reverse"}));
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  {
+    // The sources skip blank lines; one given back by a command before
+    // reaches the plot display as it is.
+    CIpcTextSource source("View Fit\n");
+    source.PushBack(" \t");
+    g_playback.active = &source;
+    g_playback.running = &source;
+    menu.dispatchCommand(kCmdPlotDisplay);
+    g_playback.active = nullptr;
+    g_playback.running = nullptr;
+  }
+  EXPECT_EQ(frame.plotsShown.size(), 1u);
+  EXPECT_TRUE(BoxSays("Blank plot title in CreatePlot command")) << (Boxes().empty() ? "" : Boxes()[0]);
+  partsPlotCommands::unregisterFrom(menu);
+  DestroyWindow(specs);
+}
+
+// The plot's x values 1..n held as its x variable's data.
+void SetXData(Plot& p, const std::vector<double>& xs) {
+  auto* values = static_cast<double*>(PlotAlloc(sizeof(double) * xs.size()));
+  std::copy(xs.begin(), xs.end(), values);
+  TraceValuesRelease(p.xVariable->values);
+  p.xVariable->values = values;
+  p.xVariable->pointCount = static_cast<std::int32_t>(xs.size());
+}
+
+// The x switch through the dispatcher: a linear axis turns logarithmic
+// when the range to test (user range in mode 2, the x data in mode 3, 1 to
+// 1 otherwise) lies on one side of 0, else the message names the two ends
+// and nothing changes or is logged; a logarithmic axis always turns
+// linear. Expected texts are the message with the ends in %g.
+TEST_F(PlotCommands, TheXSwitchTestsTheRangeOfTheAxisModeAndLogsTheNewScale) {
+  PlotWindowData& w = Open("Q1 - Forward", {"IF"});
+  Plot& p = *w.plots[0];
+  ASSERT_NE(p.xAxis, nullptr);
+  ASSERT_NE(p.xVariable, nullptr);
+  MenuHost host;
+  ptMenu menu(host);
+  commands.registerWith(menu);
+  struct Case {
+    std::int16_t mode, log;
+    double userMin, userMax;
+    std::vector<double> data;
+    int logAfter;
+    const char* logged;
+    const char* box;
+  } cases[] = {
+      {kRangeManual, 0, 1, 100, {}, 1, "Log\n", nullptr},
+      {kRangeManual, 0, 0, 100, {}, 0, "", "Range values (0,100) include 0."},
+      {kRangeManual, 0, -1, 5, {}, 0, "", "Range values (-1,5) include 0."},
+      {kRangeManual, 0, -5, -1, {}, 1, "Log\n", nullptr},
+      {kRangeAuto, 0, 0, 0, {1e-3, 2, 10}, 1, "Log\n", nullptr},
+      {kRangeAuto, 0, 5, 9, {0, 2, 10}, 0, "", "Range values (0,10) include 0."},
+      {kRangeNone, 0, -1, 1, {-3, 3}, 1, "Log\n", nullptr},
+      {kRangeManual, 1, 0, 100, {}, 0, "Linear\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    td::ClearMessageBoxLog();
+    p.xAxis->rangeMode = c.mode;
+    p.xAxis->logScale = c.log;
+    p.xAxis->userMin = c.userMin;
+    p.xAxis->userMax = c.userMax;
+    SetXData(p, c.data.empty() ? std::vector<double>{1, 2} : c.data);
+    const int repaints = windows.repaints();
+    const std::string logged = Logged([&] { menu.dispatchCommand(kCmdToggleXLog); });
+    const std::string body = logged.substr(logged.find('\n') + 1);
+    EXPECT_EQ(p.xAxis->logScale, c.logAfter) << c.userMin << " " << c.mode;
+    EXPECT_EQ(body, c.logged) << c.userMin << " " << c.mode;
+    EXPECT_EQ(windows.repaints() - repaints, c.box ? 0 : 1);
+    if (c.box)
+      EXPECT_TRUE(BoxSays(c.box)) << (Boxes().empty() ? "no box" : Boxes()[0]);
+    else
+      EXPECT_TRUE(td::MessageBoxLog().empty()) << Boxes()[0];
+  }
+  partsPlotCommands::unregisterFrom(menu);
+}
+
+// The y switch works on the current y axis, with the same refusal, and
+// logs nothing.
+TEST_F(PlotCommands, TheYSwitchTogglesTheCurrentYAxisUnlessItsRangeHoldsZero) {
+  PlotWindowData& w = Open("Q1 - Forward", {"IF"});
+  PlotAxis& y = *w.plots[0]->yAxes[0];
+  MenuHost host;
+  ptMenu menu(host);
+  commands.registerWith(menu);
+  y.rangeMode = kRangeManual;
+  y.userMin = 0;
+  y.userMax = 2;
+  std::string logged = Logged([&] { menu.dispatchCommand(kCmdToggleYLog); });
+  EXPECT_EQ(y.logScale, 0);
+  EXPECT_TRUE(BoxSays("Range values (0,2) include 0."));
+  td::ClearMessageBoxLog();
+  y.userMin = 0.5;
+  logged += Logged([&] { menu.dispatchCommand(kCmdToggleYLog); });
+  EXPECT_EQ(y.logScale, 1);
+  logged += Logged([&] { menu.dispatchCommand(kCmdToggleYLog); });
+  EXPECT_EQ(y.logScale, 0);
+  EXPECT_EQ(windows.repaints(), 2);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(logged.find("Log"), std::string::npos) << logged;
+  partsPlotCommands::unregisterFrom(menu);
+}
+
+// Trace Add recorded while its dialog refused (no trace here) wrote
+// "Cancel" after its line; played, the dialog refuses again and reads that
+// word, so the next command is the one the file holds next. A line that is
+// no answer and no value is left for the next command.
+TEST_F(PlotCommands, AReplayedRefusedTraceAddReadsTheCancelItsRecordingWrote) {
+  OneCurvePart part;
+  frame.part = &part;
+  MenuHost host;
+  ptMenu menu(host);
+  commands.registerWith(menu);
+  Open("D1 - Reverse", {"IR"});  // no curve of the part: the dialog refuses
+  for (const char* text : {"Cancel\nView Fit\n", "2.5\nOK\nView Fit\n", "View Fit\n"}) {
+    td::ClearMessageBoxLog();
+    CIpcTextSource source(text);
+    g_playback.active = &source;
+    g_playback.running = &source;
+    const std::string logged = Logged([&] { menu.dispatchCommand(kCmdTraceAdd); });
+    char line[kCommandLineRoom];
+    ASSERT_NE(source.ReadLine(line, sizeof line), nullptr) << text;
+    EXPECT_STREQ(line, "View Fit") << text;
+    EXPECT_NE(logged.find("Trace Add\nCancel\n"), std::string::npos) << logged;
+    EXPECT_EQ(part.specs->traces[0].valueCount, 3);
+    g_playback.active = nullptr;
+    g_playback.running = nullptr;
+  }
+  partsPlotCommands::unregisterFrom(menu);
 }
 
 }  // namespace plot_commands_test

@@ -489,8 +489,10 @@ TEST_F(DialogLines, AddTracesReplayRefusesTheEleventhValue) {
   g_playback.active = nullptr;
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"50", "75"}));
 
-  // Full before it opens: said, not run, Cancel; no line is read.
-  Lines("125\nOK");
+  // Full before it opens: said, not run, Cancel; the values and answer a
+  // recording of the dialog wrote are read, so none plays as a command, and
+  // a line that is neither stays for the next command.
+  Lines("125\nOK\nview fit");
   AddTracesDialog full(&trace, nullptr, nullptr);
   EXPECT_EQ(full.DoModal(nullptr), IDCANCEL);
   EXPECT_EQ(trace.valueCount, 10);
@@ -499,7 +501,7 @@ TEST_F(DialogLines, AddTracesReplayRefusesTheEleventhValue) {
   std::vector<std::string> texts;
   for (const std::string& b : Boxes()) texts.push_back(b.substr(b.find('|') + 1));
   EXPECT_EQ(texts, (std::vector<std::string>{"Maximum # of trace limit reached", "Cannot get Trace pointer"}));
-  EXPECT_EQ(Next(), "125");
+  EXPECT_EQ(Next(), "view fit");
 
   // A line that holds no number is no value of the dialog's.
   specTrace other = FamilyTrace(1, -1, -1);

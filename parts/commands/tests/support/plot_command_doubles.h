@@ -2,6 +2,10 @@
 // for the plot commands' tests and fuzz entry.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "parts/app/pt_menu.h"
 #include "parts/commands/plot_commands.h"
 #include "platform/window/window.h"
@@ -9,7 +13,8 @@
 namespace plotcommandtest {
 
 // The frame: the part and the part window's state as each test sets them;
-// Close Part counted.
+// Close Part counted, the plots asked for kept (shown names a plot window
+// the test opens for a title).
 struct FrameDouble : partsPlotFrame {
   HWND mainWindow() override { return nullptr; }
   device* currentPart() override { return part; }
@@ -18,8 +23,17 @@ struct FrameDouble : partsPlotFrame {
   void closePart() override { ++closed; }
   void refreshMenu() override {}
   void enableToolbarCommand(UINT, bool) override {}
+  HWND specList() override { return specs; }
+  int showTrace(const char* title) override {
+    plotsShown.push_back(title ? title : "(null)");
+    if (shown) shown(plotsShown.back());
+    return 0;
+  }
   int partWindow = 1, partActive = 0, closed = 0;
   device* part = nullptr;
+  HWND specs = nullptr;
+  std::vector<std::string> plotsShown;
+  std::function<void(const std::string&)> shown;
 };
 
 // The dispatcher's host: a part in hand and its window open, nothing else.
