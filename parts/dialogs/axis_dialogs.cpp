@@ -3,6 +3,8 @@
 #include "parts/dialogs/axis_dialogs.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,7 +80,7 @@ Plot* currentPlot() {
 
 std::string shown(double v, char unit) {
   char buffer[kValueTextRoom];
-  FormatValueWithSuffix(v, v, unit == ' ' ? '\0' : unit, 6, buffer);
+  FormatValueWithSuffix(v, v, unit == ' ' ? '\0' : unit, -6, buffer);
   return buffer;
 }
 
@@ -90,7 +92,12 @@ double asShown(double v, char unit) {
 
 // A field's number with its unit letter; false with the message.
 bool readEnd(const char* field, UINT head, UINT id, double* value, char* unit) {
-  if (ParseValueWithSuffix(field, value, unit)) return true;
+  // The reader clips what lies beyond a double to 1e30; such a number is
+  // no end of a range.
+  errno = 0;
+  const double plain = std::strtod(field ? field : "", nullptr);
+  const bool overflows = errno == ERANGE && std::isinf(plain);
+  if (!overflows && ParseValueWithSuffix(field, value, unit)) return true;
   informRange(head, id, field);
   return false;
 }
@@ -522,7 +529,9 @@ int yAxisDialog::Record() {
   if (m_result == IDOK && p && checked()) {
     bool changed = false;
     const std::int16_t before = p->currentYAxis;
-    int named = before;
+    // The first axis recorded is always named, so that the lines replay
+    // whichever axis is current then.
+    int named = -1;
     for (int k = 0; k < axisCount; ++k) {
       const axisValues& a = axes[k];
       const axisValues& was = m_start[k];
