@@ -92,6 +92,9 @@ bool ArrangeWindowsDialog::TakeReplayLine(const char* line) {
     std::string message = GetErrorText(kTextOutOfSync);
     message += word;
     CmdFileWarning(word.c_str(), message.c_str());
+    // Going on means the next line: the line the warning gave back to be
+    // read as a command was this dialog's and is done with.
+    if (CommandSource* source = g_playback.active) source->pushedBack = false;
   }
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include "parts/dialogs/arrange_dialog.h"
 #include "parts/dialogs/axis_dialogs.h"
+#include "parts/dialogs/tests/axis_dialogs_fuzz.h"
 #include "parts/dialogs/tests/support/dialog_lines.h"
 #include "parts/kinds/diode.h"
 #include "parts/library/device_kinds.h"
@@ -18,6 +19,7 @@
 #include "parts/model/spec.h"
 #include "parts/model/trace_frame.h"
 #include "platform/controls/controls.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/model/plot_memory.h"
@@ -340,6 +342,24 @@ TEST_F(AxisDialogs, ArrangeReportsLinesAfterAnEmptyOne) {
   EXPECT_EQ(boxes[2], "Varad|Invalid Window Arrange Instruction 'Cascade'");
   EXPECT_NE(boxes[3].find("Command file has gotten out of sync on:\nCascade"), std::string::npos) << boxes[3];
   EXPECT_EQ(dialog.arrangement, ArrangeWindowsDialog::kCascade);
+
+  // Played, the warning's OK goes on with the next line: the answer ends
+  // the replay and the arrangement read before stays.
+  StartLog();
+  Lines("Cascade\nbogus\nOK\nView Fit\n");
+  ArrangeWindowsDialog played(nullptr, nullptr);
+  EXPECT_EQ(played.runAndApply(nullptr), IDOK);
+  const std::vector<std::string> warned = Boxes();
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_NE(warned[0].find("out of sync on:\nbogus"), std::string::npos) << warned[0];
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Cascade", "OK"}));
+  EXPECT_EQ(Next(), "View Fit");
+}
+
+// The seed corpus of the replay fuzz entry: every input leaves the plot,
+// the family variable and the arrangement sound.
+TEST_F(AxisDialogs, EveryFuzzSeedRunsToItsEnd) {
+  kstv::testing::ReplayFuzzCorpus("parts/dialogs/tests/axis_dialogs_corpus", 9, AxisDialogsFuzzOne);
 }
 
 }  // namespace axis_dialogs_test
