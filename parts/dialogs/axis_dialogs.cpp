@@ -102,6 +102,22 @@ bool readEnd(const char* field, UINT head, UINT id, double* value, char* unit) {
   return false;
 }
 
+// The range edits 301 and 302 (39 characters each) of dialog: false with
+// the message of the first bad one, the values left as they were.
+bool readRangeEdits(CDlgBase& dialog, double* low, double* high, char* unit) {
+  char a[kRangeRoom] = "", b[kRangeRoom] = "";
+  dialog.GetItemText(kRangeLow, a, sizeof a);
+  dialog.GetItemText(kRangeHigh, b, sizeof b);
+  double va = 0, vb = 0;
+  char ua = ' ', ub = ' ';
+  if (!readEnd(a, kTextDisplayRange, kTextFirstInvalid, &va, &ua)) return false;
+  if (!readEnd(b, kTextDisplayRange, kTextSecondInvalid, &vb, &ub)) return false;
+  *low = va;
+  *high = vb;
+  *unit = ua == ub ? ua : 'x';
+  return true;
+}
+
 // A range line: two numbers separated by blanks or a comma, optionally in
 // parentheses. False with the message for another count, a bad number or
 // equal ends.
@@ -382,19 +398,7 @@ int xAxisDialog::OnInitDialog() {
   return 0;
 }
 
-bool xAxisDialog::readRange() {
-  char a[kRangeRoom] = "", b[kRangeRoom] = "";
-  GetItemText(kRangeLow, a, sizeof a);
-  GetItemText(kRangeHigh, b, sizeof b);
-  double va = 0, vb = 0;
-  char ua = ' ', ub = ' ';
-  if (!readEnd(a, kTextDisplayRange, kTextFirstInvalid, &va, &ua)) return false;
-  if (!readEnd(b, kTextDisplayRange, kTextSecondInvalid, &vb, &ub)) return false;
-  low = va;
-  high = vb;
-  unit = ua == ub ? ua : 'x';
-  return true;
-}
+bool xAxisDialog::readRange() { return readRangeEdits(*this, &low, &high, &unit); }
 
 int xAxisDialog::OnControl(int id, int code, LPARAM lParam) {
   switch (id) {
@@ -607,18 +611,7 @@ bool yAxisDialog::readRange() {
   axisValues& a = axes[current];
   a.autoRange = checkedButton(m_hWnd, kUser, kAuto) == kAuto ? 1 : 0;
   a.logarithmic = checkedButton(m_hWnd, kLinear, kLog) == kLog ? 1 : 0;
-  if (a.autoRange) return true;
-  char lo[kRangeRoom] = "", hi[kRangeRoom] = "";
-  GetItemText(kRangeLow, lo, sizeof lo);
-  GetItemText(kRangeHigh, hi, sizeof hi);
-  double vl = 0, vh = 0;
-  char ul = ' ', uh = ' ';
-  if (!readEnd(lo, kTextDisplayRange, kTextFirstInvalid, &vl, &ul)) return false;
-  if (!readEnd(hi, kTextDisplayRange, kTextSecondInvalid, &vh, &uh)) return false;
-  a.low = vl;
-  a.high = vh;
-  a.unit = ul == uh ? ul : 'x';
-  return true;
+  return a.autoRange || readRangeEdits(*this, &a.low, &a.high, &a.unit);
 }
 
 int yAxisDialog::OnControl(int id, int code, LPARAM lParam) {
