@@ -326,7 +326,7 @@ TEST_F(PlotCommands, TheAxisSettingsAndArrangeCommandsRunTheirDialogs) {
     const char* logged;
   } cases[] = {
       {1025, "Set Range\n1k 10k\nOK\n", "Plot X_Axis_Settings\nSet Range\n1000 10000\nOK\n"},
-      {1026, "Set Range\n(1m,2m)\nOK\n", "Plot Y_Axis_Settings\nSet Range\n0.001 0.002\nOK\n"},
+      {1026, "Set Range\n(1m,2m)\nOK\n", "Plot Y_Axis_Settings\nUse YAxis 0\nSet Range\n0.001 0.002\nOK\n"},
       {1794, "Tile_Horizontal\nOK\n", "Window Arrange\nTile_Horizontal\nOK\n"},
   };
   for (const auto& c : cases) {
