@@ -7,6 +7,7 @@
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "platform/controls/print_spooler.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
 
@@ -15,6 +16,9 @@ namespace {
 constexpr UINT kTextNoDriver = 410;   // "Can't find printer driver file. (printer not installed?)"
 constexpr UINT kTextNoPrinter = 412;  // "Can't find printer."
 constexpr char kDefaultDocumentName[] = "Kestrava Text File";
+
+// The system profile's printer entry buffer, its end mark included.
+constexpr DWORD kPrinterEntryChars = 80;
 
 // The device mode as programs copy it; the driver's own bytes follow.
 constexpr std::size_t kDevModeBytes = 156;
@@ -88,6 +92,11 @@ void CPrinterInfo::CopyDevMode(HANDLE devMode) {
 void CPrinterInfo::ReadCapabilities() {
   HDC ic = CreateIC(m_driverName, m_deviceName, m_portName, GetDevMode());
   if (!ic) return;
+  ReadCapabilitiesOf(ic);
+  DeleteDC(ic);
+}
+
+void CPrinterInfo::ReadCapabilitiesOf(HDC ic) {
   m_pageWidthMm = GetDeviceCaps(ic, HORZSIZE);
   m_pageHeightMm = GetDeviceCaps(ic, VERTSIZE);
   m_pageWidthPx = GetDeviceCaps(ic, HORZRES);
@@ -100,7 +109,6 @@ void CPrinterInfo::ReadCapabilities() {
   m_dpiY = GetDeviceCaps(ic, LOGPIXELSY);
   m_dpiX = GetDeviceCaps(ic, LOGPIXELSX);
   m_colors = GetDeviceCaps(ic, NUMCOLORS);
-  DeleteDC(ic);
 }
 
 void CPrinterInfo::SplitPrinterText() {
@@ -144,8 +152,49 @@ int CPrinterInfo::ReadDefaultPrinter() {
   return m_deviceName && m_driverName && m_portName ? 1 : 0;
 }
 
+int CPrinterInfo::readDefaultPrinter() {
+  m_fromProfile = true;
+  return ReadProfilePrinter(true);
+}
+
+int CPrinterInfo::ReadProfilePrinter(bool warn) {
+  char entry[kPrinterEntryChars];
+  GetProfileString("windows", "device", "", entry, sizeof entry);
+  m_printerText = entry;
+  SplitPrinterText();
+  if (m_printerText.empty()) {
+    if (warn) MsgBoxWarningId(kTextNoDriver, nullptr);
+    return 0;
+  }
+  HDC ic = CreateIC(m_driverName, m_deviceName, m_portName, GetDevMode());
+  if (!ic) {
+    if (warn) MsgBoxWarningId(kTextNoDriver, nullptr);
+    return 0;
+  }
+  ReadCapabilitiesOf(ic);
+  // The physical page and the printing offset as the printer's escapes
+  // answer them: a printer without these escapes reports neither.
+  const auto ask = [ic](int escape, std::int32_t& x, std::int32_t& y) {
+    POINT answer{0, 0};
+    const int query = escape;
+    if (Escape(ic, QUERYESCSUPPORT, sizeof query, reinterpret_cast<const char*>(&query), nullptr) <= 0 ||
+        Escape(ic, escape, 0, nullptr, &answer) <= 0)
+      answer = POINT{0, 0};
+    x = answer.x;
+    y = answer.y;
+  };
+  ask(GETPRINTINGOFFSET, m_offsetX, m_offsetY);
+  ask(GETPHYSPAGESIZE, m_physicalWidth, m_physicalHeight);
+  DeleteDC(ic);
+  return m_deviceName && m_driverName && m_portName ? 1 : 0;
+}
+
 void CPrinterInfo::PrinterSetup(int showDialog) {
-  ReadDefaultPrinter();
+  // The warning, if any, is the one below.
+  if (m_fromProfile)
+    ReadProfilePrinter(false);
+  else
+    ReadDefaultPrinter();
   OpenedPrinter printer(m_deviceName);
   if (!printer.Get()) {
     MsgBoxWarningId(kTextNoDriver, nullptr);
@@ -198,6 +247,19 @@ int CPrinterInfo::ApplyOrientationAndCopies(int portrait, int copies) {
     if (printer.Get())
       DocumentProperties(m_owner, printer.Get(), m_deviceName, copy, copy, DM_IN_BUFFER | DM_OUT_BUFFER);
   }
+  return 1;
+}
+
+int CPrinterInfo::applyPageOptions(int portrait, int copies) {
+  PrinterSetup(0);
+  DEVMODE* copy = GetDevMode();
+  if (!copy) return 0;
+  if (copies != 0) {
+    copy->dmCopies = static_cast<short>(copies);
+    copy->dmFields |= DM_COPIES;
+  }
+  copy->dmOrientation = portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+  copy->dmFields |= DM_ORIENTATION;
   return 1;
 }
 

@@ -46,6 +46,20 @@ class CPrinterInfo {
   // the number of copies of the copy and of the application's device mode,
   // then lets the printer merge the copy. 1 when a copy exists.
   int ApplyOrientationAndCopies(int portrait, int copies);
+  // The model editor's way to its printer: the "device" entry of section
+  // "windows" of the system profile (device, driver and port joined by
+  // commas, cut to the 80-character entry buffer) and the capabilities of
+  // an information context made from it, the physical page and the printing
+  // offset through the printer's escapes (0 x 0 where it has none). 1 when
+  // device, driver and port are all known; 0 otherwise, with the warning
+  // "Can't find printer driver file. (printer not installed?)" when the
+  // entry is empty or no context can be made. Once used, re-reading the
+  // printer (PrinterSetup) reads the profile again.
+  int readDefaultPrinter();
+  // Re-reads the printer without a dialog, then sets the copy's orientation
+  // (portrait or landscape) and, unless copies is 0, its number of copies.
+  // 1 when a copy exists.
+  int applyPageOptions(int portrait, int copies);
   // The physical page in millimetres (1) or hundredths of an inch (0); 0
   // before a printer was read.
   double GetPageWidth(int millimetres) const;
@@ -89,6 +103,8 @@ class CPrinterInfo {
   // bytes, as far as the block reaches).
   void CopyDevMode(HANDLE devMode);
   void ReadCapabilities();
+  void ReadCapabilitiesOf(HDC ic);
+  int ReadProfilePrinter(bool warn);
 
   // Device, driver and port joined by commas, of any length; the names
   // point into it once split.
@@ -99,6 +115,8 @@ class CPrinterInfo {
   std::unique_ptr<unsigned char[]> m_devMode;
   std::int32_t m_devModeSize = 0;
   HWND m_owner;
+  // The printer comes from the system profile (readDefaultPrinter).
+  bool m_fromProfile = false;
 };
 
 // The program's printer information, made on first use with the program's

@@ -27,6 +27,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/framework/app.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/profile.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -296,6 +297,77 @@ TEST_F(PrinterInfoTest, OrientationAndCopiesGoToBothDeviceModes) {
   CPrinterInfo none;
   EXPECT_EQ(none.ApplyOrientationAndCopies(1, 1), 0);
   EXPECT_TRUE(BoxSaid("Can't find printer driver file. (printer not installed?)"));
+}
+
+// The model editor's printer comes from the system profile's "device"
+// entry. Expected sizes are the printer's own (an information context asked
+// in SetUp and here); names are the entry's parts with their blanks dropped.
+TEST_F(PrinterInfoTest, ProfilePrinterEntriesGiveNamesAndCapabilities) {
+  HDC ic = CreateIC(KSTV_PRINTER_DRIVER, KSTV_PRINTER_NAME, nullptr, nullptr);
+  ASSERT_NE(ic, nullptr);
+  const int physicalWidth = GetDeviceCaps(ic, PHYSICALWIDTH), physicalHeight = GetDeviceCaps(ic, PHYSICALHEIGHT);
+  DeleteDC(ic);
+  const std::string longPort(100, 'P');
+  struct Case {
+    const char* entry;  // null: no entry, the profile's own default
+    int answer;
+    const char* device;
+    const char* driver;
+    const char* port;
+    bool capabilities, warned;
+  };
+  // The 80-character buffer keeps 79: "Kestrava PDF,kstvpdf," is 21, so 58 of the port stay.
+  const std::string cutPort(58, 'P');
+  const std::string longEntry = "Kestrava PDF,kstvpdf," + longPort;
+  const Case cases[] = {
+      {nullptr, 1, "Kestrava PDF", "kstvpdf", "FILE:", true, false},
+      {"Kestrava PDF,   kstvpdf,  FILE:", 1, "Kestrava PDF", "kstvpdf", "FILE:", true, false},
+      {"Kestrava PDF, kstvpdf", 0, "Kestrava PDF", "kstvpdf", nullptr, true, false},
+      {longEntry.c_str(), 1, "Kestrava PDF", "kstvpdf", cutPort.c_str(), true, false},
+      {"", 0, nullptr, nullptr, nullptr, false, true},
+      {"Nowhere,none,LPT1:", 0, "Nowhere", "none", "LPT1:", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry ? c.entry : "(no entry)");
+    td::ClearMessageBoxLog();
+    WriteProfileString("windows", "device", c.entry);
+    CPrinterInfo info;
+    EXPECT_EQ(info.readDefaultPrinter(), c.answer);
+    EXPECT_STREQ(info.GetDeviceName() ? info.GetDeviceName() : "(none)", c.device ? c.device : "(none)");
+    EXPECT_STREQ(info.GetDriverName() ? info.GetDriverName() : "(none)", c.driver ? c.driver : "(none)");
+    EXPECT_STREQ(info.GetPortName() ? info.GetPortName() : "(none)", c.port ? c.port : "(none)");
+    EXPECT_EQ(info.m_pageWidthPx, c.capabilities ? width_ : 0);
+    EXPECT_EQ(info.m_pageHeightPx, c.capabilities ? height_ : 0);
+    EXPECT_EQ(info.m_dpiX, c.capabilities ? dpi_ : 0);
+    EXPECT_EQ(info.m_physicalWidth, c.capabilities ? physicalWidth : 0);
+    EXPECT_EQ(info.m_physicalHeight, c.capabilities ? physicalHeight : 0);
+    EXPECT_EQ(info.m_offsetX, 0);
+    EXPECT_EQ(info.m_offsetY, 0);
+    EXPECT_EQ(BoxSaid("Can't find printer driver file. (printer not installed?)"), c.warned);
+  }
+}
+
+TEST_F(PrinterInfoTest, PageOptionsSetOrientationAndCopiesOfTheProfilePrinter) {
+  CPrinterInfo info;
+  ASSERT_EQ(info.readDefaultPrinter(), 1);
+  ASSERT_EQ(info.applyPageOptions(1, 3), 1);
+  ASSERT_NE(info.GetDevMode(), nullptr);
+  EXPECT_EQ(info.GetDevMode()->dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(info.GetDevMode()->dmCopies, 3);
+  // Copies 0 leaves the count.
+  ASSERT_EQ(info.applyPageOptions(0, 0), 1);
+  EXPECT_EQ(info.GetDevMode()->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(info.GetDevMode()->dmCopies, 3);
+  // The application's own device mode is not the model editor's business.
+  DEVMODE* dm = app_->LockDevMode();
+  EXPECT_NE(dm->dmCopies, 3);
+  app_->UnlockDevMode();
+
+  // With the profile's printer gone there is nothing to set.
+  ASSERT_TRUE(WriteProfileString("windows", "device", ""));
+  CPrinterInfo none;
+  EXPECT_EQ(none.readDefaultPrinter(), 0);
+  EXPECT_EQ(none.applyPageOptions(1, 1), 0);
 }
 
 TEST_F(PrinterInfoTest, LongLinesContinueIndentedByFour) {

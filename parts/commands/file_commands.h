@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/window/wintypes_ui.h"
+#include "zovad/dialogs/page_setup_dialog.h"  // kPageSetupPrint
 
 class deviceMgr;
 class modLib;
@@ -71,7 +72,6 @@ class partsPrinting {
   virtual int pageSetup() = 0;
   virtual void selectPrinter() = 0;
 };
-constexpr int kPageSetupPrint = 20;
 void usePartsPrinting(partsPrinting* printing);
 
 // A file chosen in the program's file dialog starting in the current

@@ -8,11 +8,9 @@
 #include <string>
 
 #include "platform/gdi/gditypes.h"
-
-// The one printer there is: device, driver and port names.
-inline constexpr char KSTV_PRINTER_NAME[] = "Kestrava PDF";
-inline constexpr char KSTV_PRINTER_DRIVER[] = "kstvpdf";
-inline constexpr char KSTV_PRINTER_PORT[] = "FILE:";
+// The one printer there is: device, driver and port names (KSTV_PRINTER_*),
+// which the system profile names as the default printer.
+#include "platform/kernel/profile.h"
 
 constexpr int CCHDEVICENAME = 32;
 constexpr int CCHFORMNAME = 32;
@@ -112,14 +110,18 @@ int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
 int SetAbortProc(HDC hdc, ABORTPROC proc);
 
-// Escape: only QUERYESCSUPPORT is answered (1 when asked about itself, 0
-// for every other escape); anything else answers 0, "not implemented".
+// Escape: QUERYESCSUPPORT answers 1 for itself and, on a printer, for
+// GETPHYSPAGESIZE and GETPRINTINGOFFSET, which fill a POINT with the paper
+// size and the printable area's offset in device units; anything else
+// answers 0, "not implemented".
 constexpr int NEWFRAME = 1;
 constexpr int ABORTDOC = 2;
 constexpr int QUERYESCSUPPORT = 8;
 constexpr int SETABORTPROC = 9;
 constexpr int STARTDOC = 10;
 constexpr int ENDDOC = 11;
+constexpr int GETPHYSPAGESIZE = 12;
+constexpr int GETPRINTINGOFFSET = 13;
 constexpr int PASSTHROUGH = 19;
 constexpr int POSTSCRIPT_PASSTHROUGH = 4115;
 int Escape(HDC hdc, int nEscape, int cbInput, const char* lpvInData, void* lpvOutData);

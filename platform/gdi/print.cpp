@@ -475,12 +475,23 @@ int SetAbortProc(HDC hdc, ABORTPROC proc) {
 }
 
 int Escape(HDC hdc, int nEscape, int cbInput, const char* lpvInData, void* lpvOutData) {
-  (void)lpvOutData;
-  if (FindDc(hdc) == nullptr) return 0;
+  DcObject* dc = FindDc(hdc);
+  if (dc == nullptr) return 0;
+  // Besides asking about escapes, a printer (or its information context)
+  // answers its paper size and the offset of its printable area, in device
+  // units, as old programs read them.
+  const bool printer = dc->caps.technology == DT_RASPRINTER;
+  if (nEscape == GETPHYSPAGESIZE || nEscape == GETPRINTINGOFFSET) {
+    if (!printer || lpvOutData == nullptr) return 0;
+    POINT answer = nEscape == GETPHYSPAGESIZE ? POINT{dc->caps.physicalWidth, dc->caps.physicalHeight}
+                                              : POINT{dc->caps.physicalOffsetX, dc->caps.physicalOffsetY};
+    std::memcpy(lpvOutData, &answer, sizeof answer);
+    return 1;
+  }
   if (nEscape != QUERYESCSUPPORT) return 0;
-  // The only escape there is answers for itself.
   if (lpvInData == nullptr || cbInput < static_cast<int>(sizeof(int))) return 0;
   int asked = 0;
   std::memcpy(&asked, lpvInData, sizeof asked);
-  return asked == QUERYESCSUPPORT ? 1 : 0;
+  if (asked == QUERYESCSUPPORT) return 1;
+  return printer && (asked == GETPHYSPAGESIZE || asked == GETPRINTINGOFFSET) ? 1 : 0;
 }

@@ -700,3 +700,36 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   if (!ResolveProfileName(fileName, winName)) return FALSE;
   return WriteChanges(winName, {change});
 }
+
+namespace {
+
+constexpr char kSystemProfile[] = "win.ini";
+
+bool IsNamed(const char* text, std::string_view name) { return text && EqualNoCase(Trim(text), name); }
+
+}  // namespace
+
+DWORD GetProfileString(const char* section, const char* key, const char* defaultValue, char* buf,
+                       DWORD size) {
+  if (!buf || size == 0) return 0;
+  if (IsNamed(section, "windows") && IsNamed(key, "device")) {
+    std::string printer = std::string(KSTV_PRINTER_NAME) + "," + KSTV_PRINTER_DRIVER + "," + KSTV_PRINTER_PORT;
+    return GetPrivateProfileString(section, key, printer.c_str(), buf, size, kSystemProfile);
+  }
+  if (IsNamed(section, "devices")) {
+    // The file's own list of printers wins once it has one.
+    char probe[4];
+    if (GetPrivateProfileString(section, nullptr, "", probe, sizeof probe, kSystemProfile) == 0) {
+      if (key == nullptr) return CopyList({KSTV_PRINTER_NAME}, buf, size);
+      if (IsNamed(key, KSTV_PRINTER_NAME)) {
+        std::string value = std::string(KSTV_PRINTER_DRIVER) + "," + KSTV_PRINTER_PORT;
+        return CopyText(value, buf, size);
+      }
+    }
+  }
+  return GetPrivateProfileString(section, key, defaultValue, buf, size, kSystemProfile);
+}
+
+BOOL WriteProfileString(const char* section, const char* key, const char* value) {
+  return WritePrivateProfileString(section, key, value, kSystemProfile);
+}

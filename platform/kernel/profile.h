@@ -48,3 +48,19 @@ void SetProfileWriteBack(BOOL on);
 // file could not be written (the last error tells why; its changes are
 // dropped).
 BOOL FlushProfileWrites();
+
+// --- The system profile (win.ini in the Windows directory) ---
+//
+// Its printer entries name the one printer there is, the virtual PDF printer,
+// unless the file says otherwise: "device" of section "windows" defaults to
+// its device, driver and port joined by commas, and section "devices" (when
+// the file has no entry in it) lists its device name with the value driver,
+// comma, port. Nothing here reads or changes the host's own printer set-up.
+inline constexpr char KSTV_PRINTER_NAME[] = "Kestrava PDF";
+inline constexpr char KSTV_PRINTER_DRIVER[] = "kstvpdf";
+inline constexpr char KSTV_PRINTER_PORT[] = "FILE:";
+
+// As GetPrivateProfileString and WritePrivateProfileString on "win.ini".
+DWORD GetProfileString(const char* section, const char* key, const char* defaultValue, char* buf,
+                       DWORD size);
+BOOL WriteProfileString(const char* section, const char* key, const char* value);

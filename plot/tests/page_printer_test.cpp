@@ -183,6 +183,27 @@ TEST_F(PagePrinting, TheKeysTakeTheirDefaultsAndCutValuesOutOfRange) {
   EXPECT_TRUE(p.CursorInfoPrinted());
 }
 
+TEST_F(PagePrinting, AProgramsOwnSectionAndTextDefaults) {
+  static constexpr PageSetupKeys kOther = {"Other PageSetup", {"", "Library: &L", "", "Date: &D", "Page &N", "Time: &T"}};
+  // The viewer's section is not read for the other program, and back.
+  Ini("[Zovad PageSetup]\nPlotsPerPage=4\n[Other PageSetup]\nPlotsPerPage=6\nFooterLeft=x\\ny\n");
+  {
+    PagePrinter p(&kOther);
+    EXPECT_EQ(p.plotsPerPage, 6);
+    EXPECT_EQ(p.headerCenter, "Library: &L");
+    EXPECT_EQ(p.headerLeft, "");
+    EXPECT_EQ(p.footerLeft, "x\r\ny");
+    EXPECT_STREQ(PageTextDefault(1), "Library: &L");
+    p.plotsPerPage = 2;
+    p.PageSetupWrite();
+  }
+  EXPECT_STREQ(PageTextDefault(1), "&I");  // the viewer's once no other is made
+  PagePrinter viewer;
+  EXPECT_EQ(viewer.plotsPerPage, 4);
+  PagePrinter other(&kOther);
+  EXPECT_EQ(other.plotsPerPage, 2);
+}
+
 TEST_F(PagePrinting, LongTextsAreCutAndAStrayBackslashEndsTheEscapes) {
   const std::string longText(600, 'x');
   Ini("[Zovad PageSetup]\nHeaderCenter=" + longText + "\nFooterLeft=a\\nb\\c\\nd\nFooterRight=end\\\n");
@@ -266,6 +287,11 @@ TEST(PageTexts, CodesSectionSummariesAndDescriptions) {
   noon.tm_isdst = -1;
   v.now = static_cast<long long>(std::mktime(&noon));
   EXPECT_EQ(ExpandPageCodes("&D at &T", v), "March 02, 2026 at 12:00:00");
+  // "&L" names the library only for a program that gives one.
+  EXPECT_EQ(ExpandPageCodes("Library: &L", v), "Library: &L");
+  const std::string library = "DIODES";
+  v.library = &library;
+  EXPECT_EQ(ExpandPageCodes("Library: &L, &l", v), "Library: DIODES, DIODES");
 
   // Temperatures: one shared value shows once.
   EXPECT_EQ(SectionTemperaturesText({27, 27}, 40), "27.0");

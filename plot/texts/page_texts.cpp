@@ -217,6 +217,13 @@ std::string ExpandPageCodes(const std::string& text, const PageCodeValues& v) {
       case 'P':
         out += SectionsDescription(sections) + more;
         break;
+      case 'L':
+        if (!v.library) {
+          out += text[i];
+          continue;
+        }
+        out += *v.library;
+        break;
       default:
         out += text[i];  // not a code: the "&" and what follows stay
         continue;

@@ -42,10 +42,11 @@ struct PageCodeValues {
   int titleWidth = 80;     // characters the circuit titles may take (&I)
   int moreFollow = 0;      // 1: &A, &M, &E, &I and &P get ",..." appended
   long long now = 0;       // seconds since 1970 (local time is shown)
+  const std::string* library = nullptr;  // &L; null: "&L" stays as written
 };
 
-// text with every "&" plus a code letter (A, M, D, T, E, I, N, P, either
-// case) replaced; "&" with any other character stays as written.
+// text with every "&" plus a code letter (A, M, D, T, E, I, N, P, and L
+// when a library is given, either case) replaced; "&" with any other character stays as written.
 std::string ExpandPageCodes(const std::string& text, const PageCodeValues& values);
 
 // text split at its line breaks (CR LF or LF); none for an empty text.

@@ -10,6 +10,7 @@
 
 #include "common/ptrlist.h"
 #include "common/suiteini.h"
+#include "platform/kernel/clock.h"
 #include "plot/commands/command_file.h"
 #include "plot/commands/text_out_file.h"
 #include "plot/model/plot_host.h"
@@ -27,7 +28,6 @@ PagePrinter* g_pagePrinter = nullptr;
 
 namespace {
 
-constexpr char kSection[] = "Zovad PageSetup";
 constexpr int kPageEdge = 10;  // device units of the printable area left unused
 
 // The keys of the header and footer parts with their defaults, in the order
@@ -35,17 +35,19 @@ constexpr int kPageEdge = 10;  // device units of the printable area left unused
 // footer).
 struct TextKey {
   const char* key;
-  const char* defaultValue;
   std::string PagePrinter::*member;
 };
 constexpr TextKey kTextKeys[] = {
-    {"HeaderLeft", "\\nDate/Time run: &A &M", &PagePrinter::headerLeft},
-    {"HeaderCenter", "&I", &PagePrinter::headerCenter},
-    {"HeaderRight", "\\nTemperature: &E", &PagePrinter::headerRight},
-    {"FooterLeft", "Date: &D", &PagePrinter::footerLeft},
-    {"FooterCenter", "Page &N", &PagePrinter::footerCenter},
-    {"FooterRight", "Time: &T", &PagePrinter::footerRight},
+    {"HeaderLeft", &PagePrinter::headerLeft},     {"HeaderCenter", &PagePrinter::headerCenter},
+    {"HeaderRight", &PagePrinter::headerRight},   {"FooterLeft", &PagePrinter::footerLeft},
+    {"FooterCenter", &PagePrinter::footerCenter}, {"FooterRight", &PagePrinter::footerRight},
 };
+
+constexpr PageSetupKeys kViewerKeys = {
+    "Zovad PageSetup",
+    {"\\nDate/Time run: &A &M", "&I", "\\nTemperature: &E", "Date: &D", "Page &N", "Time: &T"}};
+
+const PageSetupKeys& KeysOf(const PagePrinter* p) { return p && p->keys ? *p->keys : kViewerKeys; }
 
 struct MarginKey {
   const char* key;
@@ -61,21 +63,21 @@ constexpr MarginKey kMarginKeys[] = {
 // "CursorInformation" value by place (top, bottom, right, left, none).
 constexpr int kCursorKeyValue[] = {4, 5, 2, 3, 1};
 
-std::string ReadKey(const char* key, const char* defaultValue) {
+std::string ReadKey(const char* section, const char* key, const char* defaultValue) {
   char buffer[PagePrinter::kTextRoom + 1];
-  GetProfileValue(kSection, key, defaultValue, buffer, sizeof buffer, nullptr);
+  GetProfileValue(section, key, defaultValue, buffer, sizeof buffer, nullptr);
   return buffer;
 }
 
-int ReadInt(const char* key, const char* defaultValue) {
-  return static_cast<int>(std::strtol(ReadKey(key, defaultValue).c_str(), nullptr, 10));
+int ReadInt(const char* section, const char* key, const char* defaultValue) {
+  return static_cast<int>(std::strtol(ReadKey(section, key, defaultValue).c_str(), nullptr, 10));
 }
 
-void WriteKey(const char* key, const std::string& value) {
-  WriteProfileValue(kSection, key, value.c_str(), nullptr);
+void WriteKey(const char* section, const char* key, const std::string& value) {
+  WriteProfileValue(section, key, value.c_str(), nullptr);
 }
 
-void WriteInt(const char* key, int value) { WriteKey(key, std::to_string(value)); }
+void WriteInt(const char* section, const char* key, int value) { WriteKey(section, key, std::to_string(value)); }
 
 // text cut to room characters, its last three replaced by "...".
 std::string CutWithDots(const std::string& text, int room) {
@@ -145,8 +147,10 @@ void FrameRect(PlotCanvas* c, int left, int top, int right, int bottom) {
 const char* PageTextKey(int part) { return part >= 0 && part < 6 ? kTextKeys[part].key : nullptr; }
 
 const char* PageTextDefault(int part) {
-  return part >= 0 && part < 6 ? kTextKeys[part].defaultValue : nullptr;
+  return part >= 0 && part < 6 ? KeysOf(g_pagePrinter).textDefaults[part] : nullptr;
 }
+
+const PageSetupKeys& ViewerPageSetupKeys() { return kViewerKeys; }
 
 int PageCursorKeyValue(int place) { return kCursorKeyValue[std::clamp(place, 0, 4)]; }
 
@@ -199,7 +203,7 @@ std::vector<std::string> PageCursorLines(const std::vector<PlotWindow*>& windows
   return lines;
 }
 
-PagePrinter::PagePrinter() {
+PagePrinter::PagePrinter(const PageSetupKeys* programKeys) : keys(programKeys ? programKeys : &kViewerKeys) {
   g_pagePrinter = this;
   PageSetupRead();
 }
@@ -209,42 +213,47 @@ PagePrinter::~PagePrinter() {
 }
 
 void PagePrinter::PageSetupRead() {
-  plotsPerPage = ReadInt("PlotsPerPage", "1");
+  const char* section = keys->section;
+  plotsPerPage = ReadInt(section, "PlotsPerPage", "1");
   switch (plotsPerPage) {
     case 1: case 2: case 3: case 4: case 6: case 9: break;
     default: plotsPerPage = 1; break;
   }
-  drawBorder = ReadInt("DrawBorder", "1");
-  plotTitles = ReadInt("PlotTitles", "1");
+  drawBorder = ReadInt(section, "DrawBorder", "1");
+  plotTitles = ReadInt(section, "PlotTitles", "1");
   for (const MarginKey& m : kMarginKeys) {
-    const double value = std::strtod(ReadKey(m.key, "0.5").c_str(), nullptr);
+    const double value = std::strtod(ReadKey(section, m.key, "0.5").c_str(), nullptr);
     // A margin is never negative (nor not a number).
     this->*m.member = value >= 0 && value < 1e6 ? static_cast<float>(value) : 0.0f;
   }
-  portrait = ReadInt("PaperOrientation", "1") == 2 ? 1 : 0;
-  switch (ReadInt("CursorInformation", "5")) {
+  portrait = ReadInt(section, "PaperOrientation", "1") == 2 ? 1 : 0;
+  switch (ReadInt(section, "CursorInformation", "5")) {
     case 4: cursorInfo = kPageCursorTop; break;
     case 2: cursorInfo = kPageCursorRight; break;
     case 3: cursorInfo = kPageCursorLeft; break;
     case 1: cursorInfo = kPageCursorNone; break;
     default: cursorInfo = kPageCursorBottom; break;
   }
-  for (const TextKey& t : kTextKeys) this->*t.member = PageTextFromIni(ReadKey(t.key, t.defaultValue));
+  for (int part = 0; part < 6; ++part) {
+    const TextKey& t = kTextKeys[part];
+    this->*t.member = PageTextFromIni(ReadKey(section, t.key, keys->textDefaults[part]));
+  }
   Host().PrinterSetOrientation(portrait ? 1 : 2);
 }
 
 void PagePrinter::PageSetupWrite() const {
-  WriteInt("PlotsPerPage", plotsPerPage);
-  WriteInt("DrawBorder", drawBorder);
-  WriteInt("PlotTitles", plotTitles);
+  const char* section = keys->section;
+  WriteInt(section, "PlotsPerPage", plotsPerPage);
+  WriteInt(section, "DrawBorder", drawBorder);
+  WriteInt(section, "PlotTitles", plotTitles);
   for (const MarginKey& m : kMarginKeys) {
     char value[32];
     std::snprintf(value, sizeof value, "%g", static_cast<double>(this->*m.member));
-    WriteKey(m.key, value);
+    WriteKey(section, m.key, value);
   }
-  WriteInt("PaperOrientation", portrait ? 2 : 1);
-  WriteInt("CursorInformation", kCursorKeyValue[std::clamp(cursorInfo, 0, 4)]);
-  for (const TextKey& t : kTextKeys) WriteKey(t.key, PageTextToIni(this->*t.member).substr(0, kTextRoom));
+  WriteInt(section, "PaperOrientation", portrait ? 2 : 1);
+  WriteInt(section, "CursorInformation", kCursorKeyValue[std::clamp(cursorInfo, 0, 4)]);
+  for (const TextKey& t : kTextKeys) WriteKey(section, t.key, PageTextToIni(this->*t.member).substr(0, kTextRoom));
 }
 
 int PagePrinter::BeginPrint(int scope, const std::vector<PlotWindow*>* selected) {
@@ -350,7 +359,8 @@ void PagePrinter::ExpandHeaderFooter(int first) {
   values.page = page;
   values.titleWidth = d.charWidth > 0 ? pageWidth / d.charWidth : 80;
   values.moreFollow = jobPerPage > 1 && static_cast<int>(windows.size()) - first >= 2 ? 1 : 0;
-  values.now = static_cast<long long>(std::time(nullptr));
+  values.now = static_cast<long long>(KernelTime());  // the suite's clock, which tests can fix
+  values.library = libraryName;
   const std::string* parts[2][3] = {{&headerLeft, &headerCenter, &headerRight},
                                     {&footerLeft, &footerCenter, &footerRight}};
   for (int footer = 0; footer < 2; ++footer)

@@ -37,14 +37,25 @@ PageRect PageCellLayout(int plotsPerPage, int cell, int width, int height);
 // window for a block at the left or the right.
 std::vector<std::string> PageCursorLines(const std::vector<PlotWindow*>& windows, int place);
 
+// Where a program keeps its page set-up: the section of the suite ini file
+// and the built-in header and footer texts (header left, centre, right,
+// then footer left, centre, right; line breaks as the escape).
+struct PageSetupKeys {
+  const char* section;
+  const char* textDefaults[6];
+};
+// The viewer's: section "Zovad PageSetup".
+const PageSetupKeys& ViewerPageSetupKeys();
+
 class PagePrinter {
  public:
   static constexpr int kInset = 4;       // device units around cells and the block
   static constexpr int kHeaderGap = 5;   // device units under the header, over the footer
   static constexpr int kTextRoom = 511;  // characters of a header or footer part
 
-  // The fixed values and the printer font, then the keys (PageSetupRead).
-  PagePrinter();
+  // The fixed values and the printer font, then the keys (PageSetupRead)
+  // of the program's section (the viewer's when none is given).
+  explicit PagePrinter(const PageSetupKeys* keys = nullptr);
   ~PagePrinter();
   PagePrinter(const PagePrinter&) = delete;
   PagePrinter& operator=(const PagePrinter&) = delete;
@@ -81,6 +92,10 @@ class PagePrinter {
   std::string headerLeft, headerCenter, headerRight;  // line breaks as CR LF
   std::string footerLeft, footerCenter, footerRight;
   PlotFontSpec font{110, 400, "Courier New", 0};
+  const PageSetupKeys* keys;
+  // The name the code "&L" stands for; a program that has no library
+  // leaves it unset and "&L" stays as written.
+  const std::string* libraryName = nullptr;
 
   // --- the job ---
   std::vector<PlotWindow*> windows;
@@ -112,7 +127,8 @@ class PagePrinter {
 
 // The key of header/footer part (0 .. 2 header left, centre, right; 3 .. 5
 // footer left, centre, right) and its built-in default as the key stores
-// it (line breaks as the escape); null for another part.
+// it (line breaks as the escape) in the section of the process's page
+// set-up (the viewer's before one is made); null for another part.
 const char* PageTextKey(int part);
 const char* PageTextDefault(int part);
 // The "CursorInformation" value of a cursor-block place (top 4, bottom 5,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/printer_info.h"
 #include "common/suiteini.h"
 #include "platform/controls/commdlg.h"
 #include "platform/controls/controls.h"
@@ -16,10 +17,10 @@
 #include "plot/texts/plot_texts.h"
 #include "plot/window/page_printer.h"
 #include "zovad/dialogs/header_footer_dialog.h"
+#include "zovad/dialogs/printer_select_dialog.h"
 
 namespace {
 
-constexpr char kSection[] = "Zovad PageSetup";
 constexpr int kMarginRoom = 23;
 constexpr int kPlotCounts[6] = {1, 2, 3, 4, 6, 9};
 constexpr const char* kPlotEntries[6] = {"1 Plot/Page", "2 Plot/Page", "3 Plot/Page",
@@ -104,7 +105,9 @@ bool PagePlotsFit(double width, double height, int plotsPerPage, float left, flo
 }
 
 void PageSetupKeyWrite(const char* key, const char* value) {
-  if (key) WriteProfileValue(kSection, key, value ? value : "", nullptr);
+  // The section of the program's print settings (the viewer's before any).
+  const PageSetupKeys& keys = g_pagePrinter && g_pagePrinter->keys ? *g_pagePrinter->keys : ViewerPageSetupKeys();
+  if (key) WriteProfileValue(keys.section, key, value ? value : "", nullptr);
 }
 
 void PageSetupDefaultsWrite(const PageSetupDefaults& v) {
@@ -114,6 +117,7 @@ void PageSetupDefaultsWrite(const PageSetupDefaults& v) {
   WriteMargin("LeftMargin", v.leftMargin);
   WriteMargin("RightMargin", v.rightMargin);
   WriteInt("DrawBorder", v.drawBorder ? 1 : 0);
+  if (v.useScale >= 0) WriteInt("UseScale", v.useScale ? 1 : 0);
   WriteInt("PlotTitles", v.plotTitles ? 1 : 0);
   WriteInt("PaperOrientation", v.portrait ? 2 : 1);
   WriteInt("CursorInformation", PageCursorKeyValue(v.cursorInfo));
@@ -152,6 +156,20 @@ void CPageSetupDlg::ShowValues() {
 }
 
 int CPageSetupDlg::OnInitDialog() {
+  if (printer) {
+    m_helpId = kPrintDialogsHelpContext;
+    if (!printer->readDefaultPrinter()) {
+      m_result = IDCANCEL;
+      EndDialog(m_hWnd, 1);
+      return 1;
+    }
+    // Taken once: a printer chosen later does not change the page here.
+    if (pageWidth <= 0 || pageHeight <= 0) {
+      pageWidth = printer->GetPageWidth(1);
+      pageHeight = printer->GetPageHeight(1);
+    }
+    if (fromPrintDialog) DisableItem(504);
+  }
   for (const char* entry : kPlotEntries) AddComboString(kPlotsCombo, entry);
   for (int id : kCursorIds)
     if (!cursorInfoEnabled) DisableItem(id);
@@ -176,8 +194,21 @@ int CPageSetupDlg::ReadMargins() {
   return 1;
 }
 
+int CPageSetupDlg::MarginsFit() {
+  ReadChecks();
+  if (!ReadMargins()) return 0;
+  if (!PagePlotsFit(pageWidth, pageHeight, plotsPerPage, leftMargin, topMargin, rightMargin, bottomMargin,
+                    minimumPlotSize)) {
+    Host().MessageBoxWarning(GetErrorText(kTextMarginsTooLarge), m_hWnd);
+    return 0;
+  }
+  return 1;
+}
+
 void CPageSetupDlg::ReadChecks() {
   drawBorder = IsItemChecked(202) == BST_CHECKED ? 1 : 0;
+  // A template without the scale box reads it as off.
+  if (useScale >= 0) useScale = GetDlgItem(m_hWnd, 201) && IsItemChecked(201) == BST_CHECKED ? 1 : 0;
   plotTitles = IsItemChecked(210) == BST_CHECKED ? 1 : 0;
 }
 
@@ -245,10 +276,9 @@ int CPageSetupDlg::OnControl(int id, int code, LPARAM lParam) {
         cursorInfo = kPageCursorBottom;
         plotsPerPage = 1;
         ShowValues();
-      } else {
-        ReadChecks();
-        if (!ReadMargins()) return 1;
       }
+      ReadChecks();
+      if (!ReadMargins()) return 1;
       PageSetupDefaults v;
       v.plotsPerPage = plotsPerPage;
       v.topMargin = topMargin;
@@ -259,15 +289,33 @@ int CPageSetupDlg::OnControl(int id, int code, LPARAM lParam) {
       v.plotTitles = plotTitles;
       v.portrait = portrait;
       v.cursorInfo = cursorInfo;
+      v.useScale = useScale;
       PageSetupDefaultsWrite(v);
       return 1;
     }
+    case 504:
+      if (code == BN_CLICKED && printer && MarginsFit()) {
+        m_result = kPageSetupPrint;
+        EndDialog(m_hWnd, 1);
+      }
+      return 1;
+    case 505:
+      if (code == BN_CLICKED && printer) {
+        printer->PrinterSetup(1);
+        BringToFront();
+      }
+      return 1;
+    case 507:
+      if (code == BN_CLICKED && printer) {
+        if (RunPrinterSelect(printer, m_hWnd)) printerChanged = 1;
+        BringToFront();
+      }
+      return 1;
     case IDOK:
-      ReadChecks();
-      if (!ReadMargins()) return 1;
-      if (!PagePlotsFit(pageWidth, pageHeight, plotsPerPage, leftMargin, topMargin, rightMargin, bottomMargin,
-                        minimumPlotSize)) {
-        Host().MessageBoxWarning(GetErrorText(kTextMarginsTooLarge), m_hWnd);
+      if (!MarginsFit()) return 1;
+      if (printerChanged) {
+        m_result = kPageSetupPrinterChanged;
+        EndDialog(m_hWnd, 1);
         return 1;
       }
       return CCmdDialog::OnControl(id, code, lParam);
@@ -287,10 +335,13 @@ int CPageSetupDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
 }
 
 int EditPageSetup(PagePrinter* settings, int cursorInfoEnabled, HWND owner, int fromPrintDialog, double pageWidth,
-                  double pageHeight) {
+                  double pageHeight, CPrinterInfo* printer, const char* templateModule) {
   if (!settings) return 0;
   CPageSetupDlg dialog(cursorInfoEnabled, fromPrintDialog);
   dialog.settings = settings;
+  dialog.printer = printer;
+  if (printer) dialog.useScale = 0;
+  if (templateModule) dialog.SetTemplateModule(templateModule);
   dialog.plotsPerPage = settings->plotsPerPage;
   dialog.drawBorder = settings->drawBorder;
   dialog.plotTitles = settings->plotTitles;
@@ -303,7 +354,7 @@ int EditPageSetup(PagePrinter* settings, int cursorInfoEnabled, HWND owner, int 
   if (pageWidth > 0 && pageHeight > 0) {
     dialog.pageWidth = pageWidth;
     dialog.pageHeight = pageHeight;
-  } else {
+  } else if (!printer) {
     DefaultPrinterPage(settings->portrait, &dialog.pageWidth, &dialog.pageHeight);
   }
   const int result = dialog.DoModal(owner);

@@ -1,14 +1,29 @@
 // The page set-up dialog "DLGPAGE": margins, plots per page, orientation,
 // border, plot titles and the place of the cursor information of printed
 // plots; it opens the header and footer dialogs, picks the printer font and
-// stores the print defaults in section "Zovad PageSetup" of the suite ini
-// file. It takes no part in command files: while one plays it is not shown
-// and the print settings stay as they are.
+// stores the print defaults in the program's page set-up section of the
+// suite ini file (that of the print settings: "Zovad PageSetup" in the
+// viewer). A
+// program that prints through its own printer information (the model
+// editor) gives the dialog that printer and its own template: the dialog
+// then checks the printer when it opens, offers Print, the printer's set-up
+// and the printer choice, and keeps a scale flag. It takes no part in
+// command files: while one plays it is not shown and the print settings
+// stay as they are.
 #pragma once
 
 #include "zovad/dialogs/cmd_dialog.h"
 
+class CPrinterInfo;
 class PagePrinter;
+
+// Results besides OK and Cancel: OK after the printer was changed through
+// the printer choice, and Print.
+constexpr int kPageSetupPrinterChanged = 10;
+constexpr int kPageSetupPrint = 20;
+// The help context of the page set-up and print dialogs over a program's
+// printer information.
+constexpr int kPrintDialogsHelpContext = 4096;
 
 constexpr unsigned kTextMarginInvalid = 46100;  // "Text for margin value is not valid"
 constexpr unsigned kTextMarginsTooLarge = 46101;
@@ -30,10 +45,12 @@ struct PageSetupDefaults {
   int drawBorder = 1, plotTitles = 1;
   int portrait = 0;
   int cursorInfo = 1;  // the page printer's place (0 top, 1 bottom, 2 right, 3 left, 4 none)
+  int useScale = -1;   // written as UseScale when 0 or 1 (a program without the flag: -1)
 };
 
-// The one place where the page dialogs write their keys of section "Zovad
-// PageSetup" (the header and footer dialog's texts included).
+// The one place where the page dialogs write their keys, in the section of
+// the program's print settings (the header and footer dialog's texts
+// included).
 void PageSetupKeyWrite(const char* key, const char* value);
 void PageSetupDefaultsWrite(const PageSetupDefaults& values);
 
@@ -59,6 +76,14 @@ class CPageSetupDlg : public CCmdDialog {
   int portrait = 0;
   int cursorInfo = 1;   // 0 top, 1 bottom, 2 right, 3 left, 4 none
   HBITMAP pictures[12] = {};  // landscape 1 2 3 4 6 9, then portrait
+  int useScale = -1;          // the scale flag (check box 201 where there is one); -1 none
+  int printerChanged = 0;     // the printer choice changed the printer
+
+  // The program's printer (null: the viewer's default printer and no
+  // printer buttons): checked when the dialog opens (the dialog closes at
+  // once without one), set up by "Pri&nter Setup..." (505) and chosen by
+  // "Printer &Select..." (507, the printer select dialog).
+  CPrinterInfo* printer = nullptr;
 
   // The print settings the Header..., Footer... and Select Font... buttons
   // work on (null: those buttons do nothing).
@@ -66,6 +91,8 @@ class CPageSetupDlg : public CCmdDialog {
 
  private:
   int ReadMargins();
+  // OK and Print: the margins read and fitting the page.
+  int MarginsFit();
   void ReadChecks();
   void ShowValues();
   static DlgPosition place_;
@@ -75,7 +102,13 @@ class CPageSetupDlg : public CCmdDialog {
 // but Cancel, copies its values back; when it was not opened from the print
 // dialog it also gives the orientation to the program's printer defaults.
 // pageWidth and pageHeight (millimetres) are the print dialog's printer's;
-// 0 takes the default printer's page. The dialog's result; 0 at once while
-// a command source plays.
+// 0 takes the page of printer when given (read as the dialog opens), else
+// the default printer's. With printer, templateModule names the module of
+// the program's own "DLGPAGE" and the scale flag is carried (always 0 back:
+// the template has no box for it). The dialog's result (IDOK, IDCANCEL,
+// kPageSetupPrinterChanged, kPageSetupPrint); 0 at once while a command
+// source plays.
 int EditPageSetup(PagePrinter* settings, int cursorInfoEnabled, HWND owner, int fromPrintDialog,
-                  double pageWidth = 0, double pageHeight = 0);
+                  double pageWidth = 0, double pageHeight = 0, CPrinterInfo* printer = nullptr,
+                  const char* templateModule = nullptr);
+

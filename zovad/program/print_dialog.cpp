@@ -56,7 +56,7 @@ bool TakeSelection(HWND dlg, std::vector<PlotWindow*>* chosen) {
       chosen->push_back(reinterpret_cast<PlotWindow*>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
   if (!chosen->empty()) return true;
   char text[128] = "";
-  LoadString(ViewerResources(), kStrSelectPlotWindow, text, sizeof text);
+  LoadString(nullptr, kStrSelectPlotWindow, text, sizeof text);  // the viewer library's text
   MsgBoxWarning(text, dlg);
   return false;
 }

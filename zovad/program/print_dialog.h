@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/framework/commondlg.h"
+#include "zovad/dialogs/plot_print_dialog.h"
 
 class CDC;
 class PlotWindow;
@@ -17,7 +18,7 @@ class CView;
 constexpr int IDD_ZOVAD_PRINT = 1538;
 constexpr int IDC_PRINT_PLOT_LIST = 1139;
 constexpr int IDC_PRINT_PAGE_SETUP = 1035;
-constexpr unsigned kStrSelectPlotWindow = 4405;  // "At least one plot window must be selected."
+constexpr unsigned kStrSelectPlotWindow = kTextNoPlotSelected;
 
 // The print dialog the program keeps between jobs (its printer records
 // with it). Its list offers every plot window, all selected; OK with none

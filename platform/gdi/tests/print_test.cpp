@@ -396,10 +396,30 @@ TEST_F(PrintJobTest, WithoutAnOutputNameFilesGoToThePrintFolder) {
   EXPECT_EQ(GetPrintOutputFolder(), dir.host("tmp"));
 }
 
-TEST(Print, EscapeAnswersOnlyTheSupportQuery) {
+TEST(Print, EscapeAnswersTheSupportQueryAndThePageGeometry) {
   HDC dc = MakePrinter();
   int q = QUERYESCSUPPORT;
   EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof q, reinterpret_cast<const char*>(&q), nullptr), 1);
+  for (int esc : {GETPHYSPAGESIZE, GETPRINTINGOFFSET}) {
+    q = esc;
+    EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof q, reinterpret_cast<const char*>(&q), nullptr), 1) << esc;
+  }
+  // The default paper is Letter at 300 dpi: 8.5 x 11 inches are 2550 x 3300
+  // device units, printable from the paper's corner.
+  POINT size{-1, -1}, offset{-1, -1};
+  EXPECT_EQ(Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &size), 1);
+  EXPECT_EQ(size.x, 2550);
+  EXPECT_EQ(size.y, 3300);
+  EXPECT_EQ(Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &offset), 1);
+  EXPECT_EQ(offset.x, 0);
+  EXPECT_EQ(offset.y, 0);
+  EXPECT_EQ(Escape(dc, GETPHYSPAGESIZE, 0, nullptr, nullptr), 0);
+  // The screen has no paper.
+  HDC screen = GetDC(nullptr);
+  q = GETPHYSPAGESIZE;
+  EXPECT_EQ(Escape(screen, QUERYESCSUPPORT, sizeof q, reinterpret_cast<const char*>(&q), nullptr), 0);
+  EXPECT_EQ(Escape(screen, GETPHYSPAGESIZE, 0, nullptr, &size), 0);
+  ReleaseDC(nullptr, screen);
   for (int esc : {PASSTHROUGH, POSTSCRIPT_PASSTHROUGH, NEWFRAME}) {
     q = esc;
     EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof q, reinterpret_cast<const char*>(&q), nullptr), 0) << esc;

@@ -113,6 +113,35 @@ TEST_F(Profile, MissingFileGivesTheDefault) {
   EXPECT_FALSE(dir.exists(kHostFile)) << "a read must not create the file";
 }
 
+// The system profile: win.ini in the Windows directory, whose printer
+// entries name the virtual PDF printer until the file says otherwise.
+TEST_F(Profile, SystemProfileNamesTheVirtualPrinterUntilTheFileSaysOtherwise) {
+  char buf[256];
+  ASSERT_EQ(GetProfileString("windows", "device", "", buf, sizeof buf), 26u);
+  EXPECT_STREQ(buf, "Kestrava PDF,kstvpdf,FILE:");
+  DWORD n = GetProfileString("devices", nullptr, "", buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n + 1), std::string("Kestrava PDF\0\0", 14));
+  GetProfileString("Devices", "kestrava pdf", "none", buf, sizeof buf);
+  EXPECT_STREQ(buf, "kstvpdf,FILE:");
+  GetProfileString("devices", "Other", "none", buf, sizeof buf);
+  EXPECT_STREQ(buf, "none");
+  EXPECT_FALSE(dir.exists("windows/win.ini")) << "reading must not create the file";
+
+  // What the file holds wins, an empty entry included; a cut value is cut
+  // to the buffer.
+  ASSERT_TRUE(WriteProfileString("windows", "device", ""));
+  EXPECT_EQ(GetProfileString("windows", "device", "", buf, sizeof buf), 0u);
+  ASSERT_TRUE(WriteProfileString("windows", "device", "Plotter,plot,LPT1:"));
+  EXPECT_EQ(GetProfileString("windows", "device", "", buf, 8), 7u);
+  EXPECT_STREQ(buf, "Plotter");
+  ASSERT_TRUE(WriteProfileString("devices", "Plotter", "plot,LPT1:"));
+  n = GetProfileString("devices", nullptr, "", buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n + 1), std::string("Plotter\0\0", 9));
+  GetProfileString("devices", KSTV_PRINTER_NAME, "none", buf, sizeof buf);
+  EXPECT_STREQ(buf, "none");
+  EXPECT_EQ(dir.read("windows/win.ini"), "[windows]\ndevice=Plotter,plot,LPT1:\n[devices]\nPlotter=plot,LPT1:\n");
+}
+
 TEST_F(Profile, ValuesAndDefaultsAreCutToSizeMinusOne) {
   dir.write(kHostFile, "[s]\nk=hello\n");
   struct Case {
