@@ -64,6 +64,12 @@ bool SectionCodeUsable() {
 
 DlgPosition CHeaderFooterDlg::place_;
 
+namespace {
+const HeaderFooterForm* g_programForm = nullptr;
+}  // namespace
+
+void UseHeaderFooterForm(const HeaderFooterForm* form) { g_programForm = form; }
+
 CHeaderFooterDlg::CHeaderFooterDlg(int mode_, const HeaderFooterForm& form) : CCmdDialog(0), mode(mode_), form_(form) {
   SetTemplate("DLGHEADER");
   if (form_.templateModule) SetTemplateModule(form_.templateModule);
@@ -180,6 +186,7 @@ int EditHeaderFooter(PagePrinter* settings, int mode, HWND owner, const HeaderFo
   if (!settings) return 0;
   std::string* members[6] = {&settings->headerLeft, &settings->headerRight, &settings->headerCenter,
                              &settings->footerLeft, &settings->footerRight, &settings->footerCenter};
+  if (!form) form = g_programForm;
   CHeaderFooterDlg dialog(mode, form ? *form : HeaderFooterForm());
   for (int k = 0; k < 6; ++k) dialog.SetText(k, members[k]->c_str());
   const int result = dialog.DoModal(owner);

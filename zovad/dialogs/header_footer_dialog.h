@@ -68,6 +68,10 @@ class CHeaderFooterDlg : public CCmdDialog {
   static DlgPosition place_;
 };
 
+// The form the header and footer dialog takes when its caller names none:
+// the program's, given once at its start (null, the default: the viewer's).
+void UseHeaderFooterForm(const HeaderFooterForm* form);
+
 // The print settings' header or footer (mode 0 or 3): the dialog on their
 // six texts, all six copied back unless it ends with Cancel. The result.
 int EditHeaderFooter(PagePrinter* settings, int mode, HWND owner, const HeaderFooterForm* form = nullptr);

@@ -15,6 +15,9 @@
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "parts/view/parts_plot_host.h"
+#include "plot/model/plot_host.h"
+#include "plot/window/page_printer.h"
 
 namespace {
 namespace header_form_test {
@@ -94,6 +97,27 @@ TEST_F(PartsHeaderDialog, SetDefaultStoresTwoLinesWithTheEscape) {
   EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
   EXPECT_STREQ(dialog.GetText(2), "first\r\nsecond");
   EXPECT_EQ(Crudini("HeaderCenter"), "first\\nsecond");
+}
+
+// A caller that names no form (the page set-up dialog) gets the form the
+// program gave at its start; without one the viewer's.
+TEST_F(PartsHeaderDialog, ThePageSetUpsHeaderButtonTakesTheProgramsForm) {
+  PartsPlotHost host;
+  PlotHost* before = GetPlotHost();
+  SetPlotHost(&host);
+  PagePrinter printer;
+  UseHeaderFooterForm(&partsHeaderFooterForm());
+  bool threeButtons = false;
+  td::QueueDialogScript([&](HWND dlg) {
+    threeButtons = GetDlgItem(dlg, 506) != nullptr && GetDlgItem(dlg, 507) == nullptr;
+    SetDlgItemText(dlg, 301, "Part");
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(EditHeaderFooter(&printer, 0, nullptr), IDOK);
+  UseHeaderFooterForm(nullptr);
+  SetPlotHost(before);
+  EXPECT_TRUE(threeButtons);
+  EXPECT_EQ(printer.headerLeft, "Part");
 }
 
 }  // namespace header_form_test
