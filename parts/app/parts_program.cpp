@@ -11,6 +11,7 @@
 #include "parts/app/parts_frame.h"
 #include "parts/app/parts_startup.h"
 #include "parts/dialogs/comparator_dialog.h"
+#include "parts/dialogs/header_form.h"
 #include "parts/dialogs/symbol_setup_dialog.h"
 #include "parts/model/spec.h"
 #include "plot/commands/command_file.h"
@@ -37,6 +38,8 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
   };
   useParamEditDialog(&m_paramEditor);
   useSpecEntryDialogs(&m_specDialogs);
+  // The page set-up's Header... and Footer... open the model editor's form.
+  UseHeaderFooterForm(&partsHeaderFooterForm());
   m_manager.m_chooseOpamp = [this](opampOptions* options) { m_partCommands.chooseOpamp(options); };
   m_manager.m_chooseComparator = [this](int* input, int* output) { m_partCommands.chooseComparator(input, output); };
 }
@@ -44,6 +47,7 @@ ptProgram::ptProgram(const std::string& iniFile, CDisplayOptions& display, std::
 ptProgram::~ptProgram() {
   useParamEditDialog(nullptr);
   useSpecEntryDialogs(nullptr);
+  UseHeaderFooterForm(nullptr);
   if (m_menu) {
     partsFileCommands::unregisterFrom(*m_menu);
     partsPartCommands::unregisterFrom(*m_menu);

@@ -10,6 +10,8 @@
 #include "common/msgbox.h"
 #include "parts/app/pt_menu.h"
 #include "parts/commands/file_commands.h"
+#include "parts/dialogs/arrange_dialog.h"
+#include "parts/dialogs/axis_dialogs.h"
 #include "parts/dialogs/part_dialogs.h"
 #include "parts/model/device.h"
 #include "parts/model/spec.h"
@@ -56,7 +58,7 @@ constexpr int kWindowLineRoom = 134;
 // "digital" on the y-axis line names the digital area, which is no y axis.
 constexpr int kDigitalAxis = 3;
 
-constexpr UINT kHandled[] = {kCmdEditCut,    kCmdTraceAdd, kCmdTraceSelect, kCmdPlotDisplay, kCmdToggleXLog,
+constexpr UINT kHandled[] = {kCmdPlotXAxis, kCmdPlotYAxis, kCmdWindowArrange, kCmdEditCut,    kCmdTraceAdd, kCmdTraceSelect, kCmdPlotDisplay, kCmdToggleXLog,
                              kCmdToggleYLog, 1281,         1282,            1283,            1284,
                              1285,           kCmdViewRedraw, kCmdViewPan,   kCmdWindowClose, kCmdWindowSelectPlot};
 // A spec list line is read in 255 characters.
@@ -191,6 +193,12 @@ void partsPlotCommands::registerWith(ptMenu& menu) {
   menu.setHandler(kCmdTraceAdd, [this](ptCommandCall&) { traceAdd(); });
   menu.setHandler(kCmdTraceSelect, [this](ptCommandCall&) { traceSelect(0); });
   menu.setHandler(kCmdPlotDisplay, [this](ptCommandCall&) { plotDisplay(); });
+  menu.setHandler(kCmdPlotXAxis, [this](ptCommandCall&) { axisSettings(false); });
+  menu.setHandler(kCmdPlotYAxis, [this](ptCommandCall&) { axisSettings(true); });
+  menu.setHandler(kCmdWindowArrange, [this](ptCommandCall& call) {
+    ArrangeWindowsDialog dialog(m_frame.mainWindow(), call.menu.host().mdiClient());
+    dialog.runAndApply(m_frame.mainWindow());
+  });
   menu.setHandler(kCmdToggleXLog, [this](ptCommandCall&) { toggleXLog(); });
   menu.setHandler(kCmdToggleYLog, [this](ptCommandCall&) { toggleYLog(); });
   for (UINT command : {1281u, 1282u, 1283u, 1284u, 1285u, 1287u})
@@ -468,7 +476,8 @@ void partsPlotCommands::toggleXLog() {
   if (logarithmic && !mayTurnLogarithmic(x, xRange, m_frame.mainWindow())) return;
   // The paint lays the group's x axis out again with the new scale.
   x.logScale = static_cast<std::int16_t>(logarithmic);
-  CommandLogPrintf("%s", logarithmic ? "Log\n" : "Linear\n");
+  // Recorded as the x axis dialog replays it.
+  CommandLogPrintf("Plot X_Axis_Settings\n%s\nOK\n", logarithmic ? "Log" : "Linear");
   tracePlotWindowsInUse().rescaleAndRepaint();
 }
 
@@ -477,8 +486,25 @@ void partsPlotCommands::toggleYLog() {
   if (!p || p->currentYAxis < 0 || p->currentYAxis >= p->yAxisCount || !p->yAxes[p->currentYAxis]) return;
   // The engine's own switch refuses a logarithmic axis over a data range
   // that holds 0, and says so.
-  if (!YAxisSetLog(p->yAxes[p->currentYAxis]->logScale ? 0 : 1)) return;
+  const int logarithmic = p->yAxes[p->currentYAxis]->logScale ? 0 : 1;
+  if (!YAxisSetLog(logarithmic)) return;
+  // Recorded as the y axis dialog replays it, on this axis.
+  CommandLogPrintf("Plot Y_Axis_Settings\nUse YAxis %1d\n%s\nOK\n", p->currentYAxis, logarithmic ? "Log" : "Linear");
   tracePlotWindowsInUse().rescaleAndRepaint();
+}
+
+void partsPlotCommands::axisSettings(bool yAxes) {
+  device* part = nullptr;
+  std::string title;
+  activeTrace(&part, &title);
+  if (yAxes) {
+    yAxisDialog dialog(part, title.c_str());
+    dialog.DoModal(m_frame.mainWindow());
+  } else {
+    xAxisDialog dialog(part, title.c_str());
+    dialog.DoModal(m_frame.mainWindow());
+  }
+  m_frame.refreshMenu();
 }
 
 // --- View commands ------------------------------------------------------------------------

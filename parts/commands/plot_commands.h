@@ -50,8 +50,8 @@ class partsPlotCommands {
  public:
   explicit partsPlotCommands(partsPlotFrame& frame) : m_frame(frame) {}
 
-  // The handlers of 513 (Edit Cut), 769, 770, 1027, 1075, 1076, 1281 to
-  // 1287, 1793 and 1799 registered with the dispatcher, and taken away
+  // The handlers of 513 (Edit Cut), 769, 770, 1025 to 1027, 1075, 1076, 1281 to
+  // 1287, 1793, 1794 and 1799 registered with the dispatcher, and taken away
   // again.
   void registerWith(ptMenu& menu);
   static void unregisterFrom(ptMenu& menu);
@@ -77,10 +77,15 @@ class partsPlotCommands {
   // most), each logged with the window it went to; while a command file
   // plays, the plot of the spec its next line names.
   void plotDisplay();
+  // Plot X or Y Axis Settings: the axis dialog over the current plot of
+  // the active window and its spec curve (the dispatcher logged the
+  // command's line).
+  void axisSettings(bool yAxes);
   // The x axis of the current plot between logarithmic and linear; a range
   // that holds 0 stays linear, with a message. The y toggle switches the
   // current y axis through the engine's y switch, which refuses a data
-  // range that holds 0; the log line is the x toggle's only.
+  // range that holds 0. Each is recorded as the lines its axis dialog
+  // replays.
   void toggleXLog();
   void toggleYLog();
   // Window Select_PlotWindow: reads the window letters from the playing

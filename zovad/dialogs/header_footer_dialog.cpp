@@ -1,6 +1,7 @@
 // The header and footer dialog.
 #include "zovad/dialogs/header_footer_dialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -63,14 +64,23 @@ bool SectionCodeUsable() {
 
 DlgPosition CHeaderFooterDlg::place_;
 
-CHeaderFooterDlg::CHeaderFooterDlg(int mode_) : CCmdDialog(0), mode(mode_) {
+namespace {
+const HeaderFooterForm* g_programForm = nullptr;
+}  // namespace
+
+void UseHeaderFooterForm(const HeaderFooterForm* form) { g_programForm = form; }
+
+CHeaderFooterDlg::CHeaderFooterDlg(int mode_, const HeaderFooterForm& form) : CCmdDialog(0), mode(mode_), form_(form) {
   SetTemplate("DLGHEADER");
-  for (int k = 0; k < 8; ++k) {
+  if (form_.templateModule) SetTemplateModule(form_.templateModule);
+  if (form_.helpContext) m_helpId = form_.helpContext;
+  form_.codeButtons = std::clamp(form_.codeButtons, 0, 8);
+  for (int k = 0; k < form_.codeButtons; ++k) {
     bitmaps_[k][0] = LoadBitmap(nullptr, kCodes[k].normal);
     bitmaps_[k][1] = LoadBitmap(nullptr, kCodes[k].pressed);
     bitmaps_[k][2] = LoadBitmap(nullptr, kCodes[k].focused);
   }
-  perfDisabled_ = LoadBitmap(nullptr, "But_Perf_D");
+  if (form_.codeButtons == 8) perfDisabled_ = LoadBitmap(nullptr, "But_Perf_D");
 }
 
 CHeaderFooterDlg::~CHeaderFooterDlg() {
@@ -117,7 +127,7 @@ int CHeaderFooterDlg::OnControl(int id, int code, LPARAM lParam) {
     return 1;
   }
   if (id >= kFirstCode && id <= kPerfButton) {
-    if (code != BN_CLICKED) return 1;
+    if (code != BN_CLICKED || id >= kFirstCode + form_.codeButtons) return 1;
     ReplaceEditSel(lastEdit, kCodes[id - kFirstCode].code);
     FocusItem(lastEdit);
     return 1;
@@ -131,8 +141,9 @@ int CHeaderFooterDlg::OnControl(int id, int code, LPARAM lParam) {
     }
     case 503: {  // Reset Default
       std::string parts[3];
+      const bool empty = form_.emptyHeaderDefaults && mode != kFooterMode;
       for (int e = 0; e < 3; ++e) {
-        parts[e] = PageTextFromIni(PageTextDefault(FirstIndex() + kEditPart[e]));
+        parts[e] = empty ? std::string() : PageTextFromIni(PageTextDefault(FirstIndex() + kEditPart[e]));
         SetItemText(301 + e, parts[e].c_str());
       }
       StoreDefaults(parts);
@@ -156,7 +167,8 @@ int CHeaderFooterDlg::OnControl(int id, int code, LPARAM lParam) {
 }
 
 int CHeaderFooterDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
-  if (!item || id < kFirstCode || id > kPerfButton) return 0;
+  // Owner-drawn buttons past the form's codes are not drawn.
+  if (!item || id < kFirstCode || id >= kFirstCode + form_.codeButtons) return 0;
   const int k = id - kFirstCode;
   HBITMAP bitmap = nullptr;
   if (item->itemAction & ODA_DRAWENTIRE) {
@@ -170,11 +182,12 @@ int CHeaderFooterDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
   return 1;
 }
 
-int EditHeaderFooter(PagePrinter* settings, int mode, HWND owner) {
+int EditHeaderFooter(PagePrinter* settings, int mode, HWND owner, const HeaderFooterForm* form) {
   if (!settings) return 0;
   std::string* members[6] = {&settings->headerLeft, &settings->headerRight, &settings->headerCenter,
                              &settings->footerLeft, &settings->footerRight, &settings->footerCenter};
-  CHeaderFooterDlg dialog(mode);
+  if (!form) form = g_programForm;
+  CHeaderFooterDlg dialog(mode, form ? *form : HeaderFooterForm());
   for (int k = 0; k < 6; ++k) dialog.SetText(k, members[k]->c_str());
   const int result = dialog.DoModal(owner);
   if (result != IDCANCEL && result != 0)

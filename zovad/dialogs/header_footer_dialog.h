@@ -16,13 +16,27 @@ class PagePrinter;
 constexpr unsigned kTextHeaderCaption = 46110;  // "Header"
 constexpr unsigned kTextFooterCaption = 46111;  // "Footer"
 
+// What tells one program's form of the dialog from another's.
+struct HeaderFooterForm {
+  // The module whose "DLGHEADER" is shown (null: the first registered).
+  const char* templateModule = nullptr;
+  // The code buttons from 504 on the template carries: date, time, page,
+  // then the run's date, time, title, temperature and the sections' code.
+  int codeButtons = 8;
+  // Reset Default gives a header three empty texts instead of the built-in
+  // ones (a footer always gets its built-in texts).
+  bool emptyHeaderDefaults = false;
+  // The help context of the dialog (0: none).
+  int helpContext = 0;
+};
+
 class CHeaderFooterDlg : public CCmdDialog {
  public:
   static constexpr int kFooterMode = 3;
   static constexpr int kTextRoom = 511;  // characters of one text
 
   // mode 3: the footer; any other value the header.
-  explicit CHeaderFooterDlg(int mode);
+  explicit CHeaderFooterDlg(int mode, const HeaderFooterForm& form = HeaderFooterForm());
   ~CHeaderFooterDlg() override;
 
   // Texts by index: 0 header left, 1 header right, 2 header centre, 3
@@ -47,12 +61,17 @@ class CHeaderFooterDlg : public CCmdDialog {
   void StoreDefaults(const std::string parts[3]) const;
   int FirstIndex() const { return mode == kFooterMode ? 3 : 0; }
 
+  HeaderFooterForm form_;
   std::string texts_[6];
   HBITMAP bitmaps_[8][3] = {};  // per code button: normal, pressed, focused
   HBITMAP perfDisabled_ = nullptr;
   static DlgPosition place_;
 };
 
+// The form the header and footer dialog takes when its caller names none:
+// the program's, given once at its start (null, the default: the viewer's).
+void UseHeaderFooterForm(const HeaderFooterForm* form);
+
 // The print settings' header or footer (mode 0 or 3): the dialog on their
 // six texts, all six copied back unless it ends with Cancel. The result.
-int EditHeaderFooter(PagePrinter* settings, int mode, HWND owner);
+int EditHeaderFooter(PagePrinter* settings, int mode, HWND owner, const HeaderFooterForm* form = nullptr);

@@ -311,28 +311,39 @@ TEST_F(PlotCommands, ViewFitPreviousAndRedrawAreLoggedAndRedrawPaintsTheWindow) 
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
-// The axis settings and the window arrangement are dialogs this program
-// does not have yet: each command says so, by its command words, and
-// leaves the window as it was.
-TEST_F(PlotCommands, TheAxisSettingsAndArrangeCommandsSayTheyAreNotAvailable) {
+// The axis settings and the window arrangement run their dialogs: played
+// from a command file, each reads its lines and records what it did. 1k
+// and 10k are 1000 and 10000 (%g); the arrangement's client is none here,
+// so only the records show.
+TEST_F(PlotCommands, TheAxisSettingsAndArrangeCommandsRunTheirDialogs) {
+  OneCurvePart part;
+  frame.part = &part;
   PlotWindowData& w = Open("Q1 - Forward", {"IF"});
   MenuHost host;
   ptMenu menu(host);
   commands.registerWith(menu);
-  const std::pair<UINT, const char*> cases[] = {
-      {1025, "The command \"Plot X_axis_settings\" is not available in this program."},
-      {1026, "The command \"Plot Y_axis_settings\" is not available in this program."},
-      {1794, "The command \"Window Arrange\" is not available in this program."},
+  const struct {
+    UINT command;
+    const char* played;
+    const char* logged;
+  } cases[] = {
+      {1025, "Set Range\n1k 10k\nOK\n", "Plot X_Axis_Settings\nSet Range\n1000 10000\nOK\n"},
+      {1026, "Set Range\n(1m,2m)\nOK\n", "Plot Y_Axis_Settings\nUse YAxis 0\nSet Range\n0.001 0.002\nOK\n"},
+      {1794, "Tile_Horizontal\nOK\n", "Window Arrange\nTile_Horizontal\nOK\n"},
   };
-  for (const auto& [command, message] : cases) {
+  for (const auto& c : cases) {
     td::ClearMessageBoxLog();
-    menu.dispatchCommand(command);
-    ASSERT_EQ(td::MessageBoxLog().size(), 1u) << command;
-    EXPECT_NE(td::MessageBoxLog()[0].find(message), std::string::npos) << td::MessageBoxLog()[0];
-    EXPECT_EQ(w.plotCount, 1);
-    EXPECT_EQ(w.plots[0]->yAxes[0]->traceCount, 1);
-    EXPECT_EQ(g_labelTool.toolCode, kToolNone);
+    std::string logged;
+    Play(c.played, true, [&] { logged = Logged([&] { menu.dispatchCommand(c.command); }); });
+    EXPECT_EQ(logged.substr(logged.find('\n') + 1), c.logged) << c.command;
+    EXPECT_TRUE(td::MessageBoxLog().empty()) << Boxes()[0];
   }
+  EXPECT_EQ(w.plots[0]->xAxis->userMin, 1000);
+  EXPECT_EQ(w.plots[0]->xAxis->userMax, 10000);
+  EXPECT_EQ(part.specs->traces[0].xMax, 10000);
+  EXPECT_EQ(w.plots[0]->yAxes[0]->rangeMode, kRangeManual);
+  EXPECT_EQ(w.plots[0]->yAxes[0]->userMax, 0.002);
+  EXPECT_EQ(part.modified, 1);
   partsPlotCommands::unregisterFrom(menu);
 }
 
@@ -514,14 +525,14 @@ TEST_F(PlotCommands, TheXSwitchTestsTheRangeOfTheAxisModeAndLogsTheNewScale) {
     const char* logged;
     const char* box;
   } cases[] = {
-      {kRangeManual, 0, 1, 100, {}, 1, "Log\n", nullptr},
+      {kRangeManual, 0, 1, 100, {}, 1, "Plot X_Axis_Settings\nLog\nOK\n", nullptr},
       {kRangeManual, 0, 0, 100, {}, 0, "", "Range values (0,100) include 0."},
       {kRangeManual, 0, -1, 5, {}, 0, "", "Range values (-1,5) include 0."},
-      {kRangeManual, 0, -5, -1, {}, 1, "Log\n", nullptr},
-      {kRangeAuto, 0, 0, 0, {1e-3, 2, 10}, 1, "Log\n", nullptr},
+      {kRangeManual, 0, -5, -1, {}, 1, "Plot X_Axis_Settings\nLog\nOK\n", nullptr},
+      {kRangeAuto, 0, 0, 0, {1e-3, 2, 10}, 1, "Plot X_Axis_Settings\nLog\nOK\n", nullptr},
       {kRangeAuto, 0, 5, 9, {0, 2, 10}, 0, "", "Range values (0,10) include 0."},
-      {kRangeNone, 0, -1, 1, {-3, 3}, 1, "Log\n", nullptr},
-      {kRangeManual, 1, 0, 100, {}, 0, "Linear\n", nullptr},
+      {kRangeNone, 0, -1, 1, {-3, 3}, 1, "Plot X_Axis_Settings\nLog\nOK\n", nullptr},
+      {kRangeManual, 1, 0, 100, {}, 0, "Plot X_Axis_Settings\nLinear\nOK\n", nullptr},
   };
   for (const Case& c : cases) {
     td::ClearMessageBoxLog();
@@ -546,8 +557,12 @@ TEST_F(PlotCommands, TheXSwitchTestsTheRangeOfTheAxisModeAndLogsTheNewScale) {
 
 // The y switch works on the current y axis through the engine's switch: a
 // range holding 0 is refused with the engine's message (as the viewer's
-// y switch says it), and nothing is logged.
+// y switch says it), and nothing is logged. Each switch is recorded as the
+// y axis dialog replays it, and the recorded lines played to that dialog
+// switch the axis the same way.
 TEST_F(PlotCommands, TheYSwitchTogglesTheCurrentYAxisUnlessItsRangeHoldsZero) {
+  OneCurvePart part;
+  frame.part = &part;
   PlotWindowData& w = Open("Q1 - Forward", {"IF"});
   PlotAxis& y = *w.plots[0]->yAxes[0];
   // The engine's messages reach the user through the program's plot host.
@@ -562,15 +577,48 @@ TEST_F(PlotCommands, TheYSwitchTogglesTheCurrentYAxisUnlessItsRangeHoldsZero) {
   std::string logged = Logged([&] { menu.dispatchCommand(kCmdToggleYLog); });
   EXPECT_EQ(y.logScale, 0);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Kestrava|Range value (0,2) includes 0"}));
+  EXPECT_EQ(logged.find("Y_Axis"), std::string::npos) << logged;
   td::ClearMessageBoxLog();
   y.userMin = 0.5;
-  logged += Logged([&] { menu.dispatchCommand(kCmdToggleYLog); });
+  logged = Logged([&] { menu.dispatchCommand(kCmdToggleYLog); });
   EXPECT_EQ(y.logScale, 1);
-  logged += Logged([&] { menu.dispatchCommand(kCmdToggleYLog); });
+  const std::string toLog = logged.substr(logged.find('\n') + 1);
+  EXPECT_EQ(toLog, "Plot Y_Axis_Settings\nUse YAxis 0\nLog\nOK\n");
+  logged = Logged([&] { menu.dispatchCommand(kCmdToggleYLog); });
   EXPECT_EQ(y.logScale, 0);
+  const std::string toLinear = logged.substr(logged.find('\n') + 1);
+  EXPECT_EQ(toLinear, "Plot Y_Axis_Settings\nUse YAxis 0\nLinear\nOK\n");
   EXPECT_EQ(windows.repaints(), 2);
   EXPECT_TRUE(td::MessageBoxLog().empty());
-  EXPECT_EQ(logged.find("Log"), std::string::npos) << logged;
+  // Played back: the dispatcher has read the command's own line.
+  Play(toLog.substr(toLog.find('\n') + 1).c_str(), true, [&] { menu.dispatchCommand(kCmdPlotYAxis); });
+  EXPECT_EQ(y.logScale, 1);
+  Play(toLinear.substr(toLinear.find('\n') + 1).c_str(), true, [&] { menu.dispatchCommand(kCmdPlotYAxis); });
+  EXPECT_EQ(y.logScale, 0);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << Boxes()[0];
+  partsPlotCommands::unregisterFrom(menu);
+}
+
+// The x switch's record played to the x axis dialog switches the axis.
+TEST_F(PlotCommands, TheXSwitchRecordReplaysThroughTheXAxisDialog) {
+  OneCurvePart part;
+  frame.part = &part;
+  PlotWindowData& w = Open("Q1 - Forward", {"IF"});
+  Plot& p = *w.plots[0];
+  MenuHost host;
+  ptMenu menu(host);
+  commands.registerWith(menu);
+  p.xAxis->rangeMode = kRangeManual;
+  p.xAxis->userMin = 1;
+  p.xAxis->userMax = 100;
+  const std::string logged = Logged([&] { menu.dispatchCommand(kCmdToggleXLog); });
+  ASSERT_EQ(p.xAxis->logScale, 1);
+  p.xAxis->logScale = 0;
+  const std::string body = logged.substr(logged.find('\n') + 1);
+  Play(body.substr(body.find('\n') + 1).c_str(), true, [&] { menu.dispatchCommand(kCmdPlotXAxis); });
+  EXPECT_EQ(p.xAxis->logScale, 1);
+  EXPECT_EQ(part.specs->traces[0].xLog, 1);
+  EXPECT_TRUE(td::MessageBoxLog().empty()) << Boxes()[0];
   partsPlotCommands::unregisterFrom(menu);
   SetPlotHost(nullptr);
 }
