@@ -195,5 +195,108 @@ TEST(PartWindowOnScreen, ADiodesPartWindowShowsAsDrawnHeadless) {
   DesktopReset();
 }
 
+// The page set-up dialog (File Setup) over the diode's Forward Current
+// plot: opened once the part and the plot show, captured headless (or,
+// in the copy on the display, left open for the screen to be read), then
+// cancelled and the frame closed as above.
+struct DialogShot {
+  od::Capture dialog;
+  std::string title;
+  bool sent = false, asked = false, done = false, capture = true;
+  DWORD waitedSince = 0;
+};
+DialogShot g_dialog;
+
+void DialogTick(HWND, UINT, std::uintptr_t id, DWORD) {
+  HWND frame = FindWindow(kFrameClassName, nullptr);
+  if (frame == nullptr) return;
+  if (!g_dialog.sent) {
+    g_dialog.sent = true;
+    g_dialog.waitedSince = GetTickCount();
+    PartsIpcClient::playText(kNewDiode, kPartsMenuTable);
+    return;
+  }
+  if (!g_dialog.asked) {
+    if (ChildOfClass(frame, kPartWindowClass) == nullptr || ChildOfClass(frame, "PWplot") == nullptr) {
+      if (GetTickCount() - g_dialog.waitedSince > 60000) {
+        KillTimer(nullptr, id);
+        PostMessage(frame, WM_CLOSE, 0, 0);
+      }
+      return;
+    }
+    g_dialog.asked = true;
+    td::QueueDialogScript([](HWND dialog) {
+      td::RunUntilIdle();
+      char text[128] = "";
+      GetWindowText(dialog, text, sizeof text);
+      g_dialog.title = text;
+      if (g_dialog.capture) {
+        g_dialog.dialog = od::CaptureWindow(dialog);
+      } else {
+        td::WaitUntil([] { return false; }, 120000);
+      }
+      g_dialog.done = true;
+      PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(IDCANCEL), 0);
+    });
+    PostMessage(frame, WM_COMMAND, 4101, 0);  // File Setup
+    return;
+  }
+  if (!g_dialog.done) return;
+  KillTimer(nullptr, id);
+  td::QueueMessageBoxAnswer(MSGBOX_NO);
+  PostMessage(frame, WM_CLOSE, 0, 0);
+}
+
+int RunWithPageSetup(const std::vector<std::string>& words, bool capture) {
+  std::vector<std::string> args{"parts"};
+  args.insert(args.end(), words.begin(), words.end());
+  g_dialog = DialogShot{};
+  g_dialog.capture = capture;
+  const std::uintptr_t timer = SetTimer(nullptr, 0, 10, DialogTick);
+  if (timer == 0) return -1;
+  const int code = partsWinMain(nullptr, nullptr, args, SW_SHOWNORMAL);
+  KillTimer(nullptr, timer);
+  return code;
+}
+
+constexpr char kPageSetupFlag[] = "KSTV_PAGE_SETUP_ON_DISPLAY";
+
+TEST(PageSetupOnScreen, DISABLED_RunsOnTheDisplay) {
+  if (!getenv(kPageSetupFlag) || !getenv(kFolderVariable)) GTEST_SKIP() << "started by ThePageSetupOverAPlotShowsAsDrawnHeadless";
+  kstv::display::StartDisplay();
+  const int code = RunWithPageSetup(FreshStart(getenv(kFolderVariable)), false);
+  std::fprintf(stderr, "the model editor ended with %d (dialog %s)\n", code, g_dialog.asked ? "opened" : "not opened");
+}
+
+TEST(PageSetupOnScreen, ThePageSetupOverAPlotShowsAsDrawnHeadless) {
+  std::string xvfb, xwd, xdotool;
+  if (!od::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  unsetenv("PARENT");
+  DesktopReset();
+  dir.write("work/kstv.ini", "");
+  const std::string folder = dir.host("work");
+  {
+    kstv::testing::ChildProcesses hub;
+    ASSERT_GT(hub.Spawn({Bin("quenta")}), 0);
+    ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000)) << "the hub did not come up";
+    EXPECT_EQ(RunWithPageSetup(FreshStart(folder), true), 0);
+    hub.EndAll();
+  }
+  ASSERT_TRUE(g_dialog.done) << "no page set-up dialog came (part and plot shown: " << g_dialog.asked << ")";
+  EXPECT_EQ(g_dialog.title, "Page Setup");
+  ASSERT_GT(g_dialog.dialog.width, 100);
+  ASSERT_GT(g_dialog.dialog.height, 100);
+  DesktopReset();
+  setenv(kFolderVariable, folder.c_str(), 1);
+  std::string problem;
+  EXPECT_TRUE(od::CaseShowsAsCaptured(xvfb, xwd, xdotool, "PageSetupOnScreen.DISABLED_RunsOnTheDisplay", kPageSetupFlag,
+                                      g_dialog.title, g_dialog.dialog, &problem))
+      << problem;
+  unsetenv(kFolderVariable);
+  DesktopReset();
+}
+
 }  // namespace part_window_screen_test
 }  // namespace
