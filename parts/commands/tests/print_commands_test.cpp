@@ -215,6 +215,38 @@ TEST_F(PartsPrinting, PagesOfAJobFollowThePlotsPerPageKey) {
   }
 }
 
+// The model editor's page set-up keys: a value that is not a number, or
+// out of range, takes the key's default (0.5 inch margins, border and
+// titles on, one plot to a page); the cursor block starts at the top
+// whatever "CursorInformation" holds.
+TEST_F(PartsPrinting, PageSetupKeysThatAreNotNumbersOrOutOfRangeTakeTheirDefaults) {
+  struct Case {
+    const char* ini;
+    float top, bottom, left, right;
+    int border, titles, perPage;
+  } cases[] = {
+      {"", 0.5f, 0.5f, 0.5f, 0.5f, 1, 1, 1},
+      {"TopMargin=abc\nBottomMargin=0.25\nLeftMargin=-1.5\nRightMargin=1e999\n", 0.5f, 0.25f, 0.5f, 0.5f, 1, 1, 1},
+      {"TopMargin=0.75x\nBottomMargin=\nLeftMargin=1.\nRightMargin= .5 \n", 0.5f, 0.5f, 1.0f, 0.5f, 1, 1, 1},
+      {"DrawBorder=x\nPlotTitles=2\nPlotsPerPage=abc\n", 0.5f, 0.5f, 0.5f, 0.5f, 1, 1, 1},
+      {"DrawBorder=0\nPlotTitles=0\nPlotsPerPage=6\nCursorInformation=1\n", 0.5f, 0.5f, 0.5f, 0.5f, 0, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    Ini(std::string("[Part PageSetup]\n") + c.ini);
+    partsPrintCommands commands(files_, printer_, &dialogs_, kRecorded);
+    const PagePrinter& job = commands.job();
+    EXPECT_FLOAT_EQ(job.topMargin, c.top);
+    EXPECT_FLOAT_EQ(job.bottomMargin, c.bottom);
+    EXPECT_FLOAT_EQ(job.leftMargin, c.left);
+    EXPECT_FLOAT_EQ(job.rightMargin, c.right);
+    EXPECT_EQ(job.drawBorder, c.border);
+    EXPECT_EQ(job.plotTitles, c.titles);
+    EXPECT_EQ(job.plotsPerPage, c.perPage);
+    EXPECT_EQ(job.cursorInfo, kPageCursorTop);
+  }
+}
+
 // The model editor's header and footer: "Library: &L" at the top, date,
 // page and time at the foot, each page with its own number.
 TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
