@@ -254,6 +254,7 @@ TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
   Ini("[Part PageSetup]\nPlotsPerPage=2\n");
   OpenWindows(3);
+  files_.dir.write("work/DIODES.LIB", "");
   files_.OpenLibrary(files_.dir.host("work/DIODES.LIB"));
   const long long now = 1767268800 + 3 * 3600 + 25 * 60 + 7;  // 2026-01-01 03:25:07 UTC
   KernelSetFakeTime(now);
@@ -267,7 +268,7 @@ TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
   std::string clock;
   ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", "-c",
                                        "import time,sys;t=time.localtime(int(sys.argv[1]));"
-                                       "print(time.strftime('%B %d, %Y',t)+'|'+time.strftime('%H:%M:%S',t),end='')",
+                                       "print(time.strftime('%B %d, %Y',t)+'|'+time.strftime('%X',t),end='')",
                                        std::to_string(now)},
                                       &clock),
             0);
@@ -288,6 +289,7 @@ TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
     EXPECT_NE(page.find("Time: " + time), std::string::npos) << page;
     EXPECT_EQ(page.find("&"), std::string::npos) << page;
   }
+  EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
 // A printer canvas's resolution: print quality -2 (low) and no y
