@@ -256,7 +256,7 @@ TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
   OpenWindows(3);
   files_.dir.write("work/DIODES.LIB", "");
   files_.OpenLibrary(files_.dir.host("work/DIODES.LIB"));
-  const long long now = 1767268800 + 3 * 3600 + 25 * 60 + 7;  // 2026-01-01 03:25:07 UTC
+  const long long now = 1767268800 + 3 * 3600 + 25 * 60 + 7;  // 2026-01-01 15:25:07 UTC
   KernelSetFakeTime(now);
   partsPrintCommands commands(files_, printer_, &dialogs_, kRecorded);
   commands.printPlots(0);
