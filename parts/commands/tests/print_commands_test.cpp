@@ -15,6 +15,8 @@
 #include "common/abortdlg.h"
 #include "common/printer_info.h"
 #include "parts/app/parts_frame.h"
+#include "parts/app/pt_menu.h"
+#include "parts/commands/file_commands.h"
 #include "parts/commands/print_commands.h"
 #include "parts/commands/tests/support/test_frame.h"
 #include "parts/view/parts_plot_host.h"
@@ -88,8 +90,14 @@ struct EveryWindow : partsPrintDialogs {
       chosen->push_back(static_cast<PlotWindow*>(n->data));
     return answer;
   }
+  int pageSetup(HWND, PagePrinter&, CPrinterInfo&) override {
+    ++setups;
+    return setupAnswer;
+  }
   int shown = 0;
   int answer = MSGBOX_OK;
+  int setups = 0;
+  int setupAnswer = MSGBOX_CANCEL;
 };
 
 class PartsPrinting : public ::testing::Test {
@@ -355,6 +363,49 @@ TEST_F(PartsPrinting, TheToolbarsPrintTakesTheActiveWindowAloneAndLogsOk) {
   EXPECT_EQ(kstv::testing::PdfPageCount(Pdfs()[0]), 1);
   // One to a page from now on, until the page set-up changes it.
   EXPECT_EQ(commands.job().plotsPerPage, 1);
+}
+
+// The menu commands through the dispatcher: File Print (4100) and the
+// toolbar's print (4146) print; File Page Setup (4101) prints only when
+// its dialog answers with its print button (20), not on OK (1), OK after
+// a printer change (10) or Cancel (2). The log holds the dispatcher's
+// lines and the toolbar print's "OK".
+TEST_F(PartsPrinting, TheMenuCommandsPrintAndPageSetupPrintsOnlyOnItsPrintAnswer) {
+  OpenWindows(2);
+  ptMenu menu(files_);
+  partsFileCommands file(files_);
+  file.registerWith(menu);
+  partsPrintCommands print(files_, printer_, &dialogs_, kRecorded);
+  print.registerWith(menu);
+  usePartsPrinting(&print);
+  const std::string logPath = dir_.host("menu.cmd");
+  g_playback.commandLog = CommandLogFile::Open(logPath.c_str(), kPartsVersion, kPartsProgramName);
+  ASSERT_NE(g_playback.commandLog, nullptr);
+  struct Case {
+    UINT command;
+    int setupAnswer;
+    std::size_t pdfs;  // files written so far
+    int dialogs;       // print dialogs shown so far
+    int setups;        // page set-ups shown so far
+  } cases[] = {
+      {4100, 0, 1, 1, 0},  {4101, 1, 1, 1, 1},  {4101, 10, 1, 1, 2},
+      {4101, 2, 1, 1, 3},  {4101, 20, 2, 2, 4}, {4146, 0, 3, 2, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << " " << c.setupAnswer);
+    dialogs_.setupAnswer = c.setupAnswer;
+    menu.dispatchCommand(c.command);
+    EXPECT_EQ(Pdfs().size(), c.pdfs);
+    EXPECT_EQ(dialogs_.shown, c.dialogs);
+    EXPECT_EQ(dialogs_.setups, c.setups);
+  }
+  StopCommandLog();
+  usePartsPrinting(nullptr);
+  partsPrintCommands::unregisterFrom(menu);
+  partsFileCommands::unregisterFrom(menu);
+  const std::string logged = dir_.read("menu.cmd");
+  EXPECT_EQ(logged.substr(logged.find('\n') + 1),
+            "File Print\nFile Setup\nFile Setup\nFile Setup\nFile Setup\nOK\n");
 }
 
 TEST_F(PartsPrinting, CancelInTheProgressDialogEndsTheJobWithoutEndPageAndEndDoc) {
