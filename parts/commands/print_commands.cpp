@@ -31,8 +31,11 @@ constexpr char kDialogModule[] = "kstv_parts_dialogs";
 
 constexpr char kDocumentName[] = "Zovad";
 
+// Keys that are not numbers or out of range take their defaults; the
+// cursor block starts at the top whatever "CursorInformation" holds (the
+// page set-up dialog writes it, the program never reads it back).
 constexpr PageSetupKeys kPartsKeys = {
-    "Part PageSetup", {"", "Library: &L", "", "Date: &D", "Page &N", "Time: &T"}};
+    "Part PageSetup", {"", "Library: &L", "", "Date: &D", "Page &N", "Time: &T"}, true, kPageCursorTop};
 
 partsPrintJob* g_job = nullptr;
 
@@ -102,7 +105,8 @@ int partsPrintJob::open(const CPrinterInfo& printer, HWND owner) {
   if (started <= 0) {
     m_progress->Close();
     m_progress.reset();
-    MsgBoxWarning(partsText(kTextCannotStartPrinting).c_str(), owner);
+    // A task-modal box of its own, as for a file that cannot be written.
+    MsgBoxWarningId(kTextCannotStartPrinting, nullptr);
     DeleteDC(dc);
     return 0;
   }

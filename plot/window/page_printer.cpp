@@ -73,6 +73,25 @@ int ReadInt(const char* section, const char* key, const char* defaultValue) {
   return static_cast<int>(std::strtol(ReadKey(section, key, defaultValue).c_str(), nullptr, 10));
 }
 
+// text as a whole number (blanks around it allowed); false for anything
+// else, an infinite value included.
+bool WholeNumber(const std::string& text, double* value) {
+  const char* start = text.c_str();
+  char* end = nullptr;
+  *value = std::strtod(start, &end);
+  if (end == start || !std::isfinite(*value)) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end == '\0';
+}
+
+// A 0/1 flag; with strict, any other text takes the default 1.
+int ReadFlag(const char* section, const char* key, bool strict) {
+  const std::string text = ReadKey(section, key, "1");
+  if (!strict) return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+  double value = 0;
+  return WholeNumber(text, &value) && (value == 0 || value == 1) ? static_cast<int>(value) : 1;
+}
+
 void WriteKey(const char* section, const char* key, const std::string& value) {
   WriteProfileValue(section, key, value.c_str(), nullptr);
 }
@@ -219,20 +238,32 @@ void PagePrinter::PageSetupRead() {
     case 1: case 2: case 3: case 4: case 6: case 9: break;
     default: plotsPerPage = 1; break;
   }
-  drawBorder = ReadInt(section, "DrawBorder", "1");
-  plotTitles = ReadInt(section, "PlotTitles", "1");
+  const bool strict = keys->badNumbersTakeDefaults;
+  drawBorder = ReadFlag(section, "DrawBorder", strict);
+  plotTitles = ReadFlag(section, "PlotTitles", strict);
   for (const MarginKey& m : kMarginKeys) {
-    const double value = std::strtod(ReadKey(section, m.key, "0.5").c_str(), nullptr);
+    const std::string text = ReadKey(section, m.key, "0.5");
+    double value = 0;
+    const bool number = WholeNumber(text, &value);
+    if (!number) value = std::strtod(text.c_str(), nullptr);
+    const bool inRange = value >= 0 && value < 1e6;
     // A margin is never negative (nor not a number).
-    this->*m.member = value >= 0 && value < 1e6 ? static_cast<float>(value) : 0.0f;
+    if (strict && (!number || !inRange))
+      this->*m.member = 0.5f;
+    else
+      this->*m.member = inRange ? static_cast<float>(value) : 0.0f;
   }
   portrait = ReadInt(section, "PaperOrientation", "1") == 2 ? 1 : 0;
-  switch (ReadInt(section, "CursorInformation", "5")) {
-    case 4: cursorInfo = kPageCursorTop; break;
-    case 2: cursorInfo = kPageCursorRight; break;
-    case 3: cursorInfo = kPageCursorLeft; break;
-    case 1: cursorInfo = kPageCursorNone; break;
-    default: cursorInfo = kPageCursorBottom; break;
+  if (keys->cursorInfoAtStart >= 0) {
+    cursorInfo = std::clamp(keys->cursorInfoAtStart, 0, 4);
+  } else {
+    switch (ReadInt(section, "CursorInformation", "5")) {
+      case 4: cursorInfo = kPageCursorTop; break;
+      case 2: cursorInfo = kPageCursorRight; break;
+      case 3: cursorInfo = kPageCursorLeft; break;
+      case 1: cursorInfo = kPageCursorNone; break;
+      default: cursorInfo = kPageCursorBottom; break;
+    }
   }
   for (int part = 0; part < 6; ++part) {
     const TextKey& t = kTextKeys[part];

@@ -43,6 +43,13 @@ std::vector<std::string> PageCursorLines(const std::vector<PlotWindow*>& windows
 struct PageSetupKeys {
   const char* section;
   const char* textDefaults[6];
+  // A margin or a border or title flag whose text is not a number, or out
+  // of range, takes its default (else it reads as the number conversion
+  // gives it: 0, a negative margin 0).
+  bool badNumbersTakeDefaults = false;
+  // The cursor block's place at start (kPageCursorTop ...); -1 reads it
+  // from "CursorInformation".
+  int cursorInfoAtStart = -1;
 };
 // The viewer's: section "Zovad PageSetup".
 const PageSetupKeys& ViewerPageSetupKeys();

@@ -15,6 +15,8 @@
 #include "common/abortdlg.h"
 #include "common/printer_info.h"
 #include "parts/app/parts_frame.h"
+#include "parts/app/pt_menu.h"
+#include "parts/commands/file_commands.h"
 #include "parts/commands/print_commands.h"
 #include "parts/commands/tests/support/test_frame.h"
 #include "parts/view/parts_plot_host.h"
@@ -88,8 +90,14 @@ struct EveryWindow : partsPrintDialogs {
       chosen->push_back(static_cast<PlotWindow*>(n->data));
     return answer;
   }
+  int pageSetup(HWND, PagePrinter&, CPrinterInfo&) override {
+    ++setups;
+    return setupAnswer;
+  }
   int shown = 0;
   int answer = MSGBOX_OK;
+  int setups = 0;
+  int setupAnswer = MSGBOX_CANCEL;
 };
 
 class PartsPrinting : public ::testing::Test {
@@ -215,6 +223,38 @@ TEST_F(PartsPrinting, PagesOfAJobFollowThePlotsPerPageKey) {
   }
 }
 
+// The model editor's page set-up keys: a value that is not a number, or
+// out of range, takes the key's default (0.5 inch margins, border and
+// titles on, one plot to a page); the cursor block starts at the top
+// whatever "CursorInformation" holds.
+TEST_F(PartsPrinting, PageSetupKeysThatAreNotNumbersOrOutOfRangeTakeTheirDefaults) {
+  struct Case {
+    const char* ini;
+    float top, bottom, left, right;
+    int border, titles, perPage;
+  } cases[] = {
+      {"", 0.5f, 0.5f, 0.5f, 0.5f, 1, 1, 1},
+      {"TopMargin=abc\nBottomMargin=0.25\nLeftMargin=-1.5\nRightMargin=1e999\n", 0.5f, 0.25f, 0.5f, 0.5f, 1, 1, 1},
+      {"TopMargin=0.75x\nBottomMargin=\nLeftMargin=1.\nRightMargin= .5 \n", 0.5f, 0.5f, 1.0f, 0.5f, 1, 1, 1},
+      {"DrawBorder=x\nPlotTitles=2\nPlotsPerPage=abc\n", 0.5f, 0.5f, 0.5f, 0.5f, 1, 1, 1},
+      {"DrawBorder=0\nPlotTitles=0\nPlotsPerPage=6\nCursorInformation=1\n", 0.5f, 0.5f, 0.5f, 0.5f, 0, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    Ini(std::string("[Part PageSetup]\n") + c.ini);
+    partsPrintCommands commands(files_, printer_, &dialogs_, kRecorded);
+    const PagePrinter& job = commands.job();
+    EXPECT_FLOAT_EQ(job.topMargin, c.top);
+    EXPECT_FLOAT_EQ(job.bottomMargin, c.bottom);
+    EXPECT_FLOAT_EQ(job.leftMargin, c.left);
+    EXPECT_FLOAT_EQ(job.rightMargin, c.right);
+    EXPECT_EQ(job.drawBorder, c.border);
+    EXPECT_EQ(job.plotTitles, c.titles);
+    EXPECT_EQ(job.plotsPerPage, c.perPage);
+    EXPECT_EQ(job.cursorInfo, kPageCursorTop);
+  }
+}
+
 // The model editor's header and footer: "Library: &L" at the top, date,
 // page and time at the foot, each page with its own number.
 TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
@@ -222,8 +262,9 @@ TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
   Ini("[Part PageSetup]\nPlotsPerPage=2\n");
   OpenWindows(3);
+  files_.dir.write("work/DIODES.LIB", "");
   files_.OpenLibrary(files_.dir.host("work/DIODES.LIB"));
-  const long long now = 1767268800 + 3 * 3600 + 25 * 60 + 7;  // 2026-01-01 03:25:07 UTC
+  const long long now = 1767268800 + 3 * 3600 + 25 * 60 + 7;  // 2026-01-01 15:25:07 UTC
   KernelSetFakeTime(now);
   partsPrintCommands commands(files_, printer_, &dialogs_, kRecorded);
   commands.printPlots(0);
@@ -235,7 +276,7 @@ TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
   std::string clock;
   ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", "-c",
                                        "import time,sys;t=time.localtime(int(sys.argv[1]));"
-                                       "print(time.strftime('%B %d, %Y',t)+'|'+time.strftime('%H:%M:%S',t),end='')",
+                                       "print(time.strftime('%B %d, %Y',t)+'|'+time.strftime('%X',t),end='')",
                                        std::to_string(now)},
                                       &clock),
             0);
@@ -256,6 +297,7 @@ TEST_F(PartsPrinting, HeaderAndFooterCodesAsPdftotextReadsThem) {
     EXPECT_NE(page.find("Time: " + time), std::string::npos) << page;
     EXPECT_EQ(page.find("&"), std::string::npos) << page;
   }
+  EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
 // A printer canvas's resolution: print quality -2 (low) and no y
@@ -321,6 +363,49 @@ TEST_F(PartsPrinting, TheToolbarsPrintTakesTheActiveWindowAloneAndLogsOk) {
   EXPECT_EQ(kstv::testing::PdfPageCount(Pdfs()[0]), 1);
   // One to a page from now on, until the page set-up changes it.
   EXPECT_EQ(commands.job().plotsPerPage, 1);
+}
+
+// The menu commands through the dispatcher: File Print (4100) and the
+// toolbar's print (4146) print; File Page Setup (4101) prints only when
+// its dialog answers with its print button (20), not on OK (1), OK after
+// a printer change (10) or Cancel (2). The log holds the dispatcher's
+// lines and the toolbar print's "OK".
+TEST_F(PartsPrinting, TheMenuCommandsPrintAndPageSetupPrintsOnlyOnItsPrintAnswer) {
+  OpenWindows(2);
+  ptMenu menu(files_);
+  partsFileCommands file(files_);
+  file.registerWith(menu);
+  partsPrintCommands print(files_, printer_, &dialogs_, kRecorded);
+  print.registerWith(menu);
+  usePartsPrinting(&print);
+  const std::string logPath = dir_.host("menu.cmd");
+  g_playback.commandLog = CommandLogFile::Open(logPath.c_str(), kPartsVersion, kPartsProgramName);
+  ASSERT_NE(g_playback.commandLog, nullptr);
+  struct Case {
+    UINT command;
+    int setupAnswer;
+    std::size_t pdfs;  // files written so far
+    int dialogs;       // print dialogs shown so far
+    int setups;        // page set-ups shown so far
+  } cases[] = {
+      {4100, 0, 1, 1, 0},  {4101, 1, 1, 1, 1},  {4101, 10, 1, 1, 2},
+      {4101, 2, 1, 1, 3},  {4101, 20, 2, 2, 4}, {4146, 0, 3, 2, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << " " << c.setupAnswer);
+    dialogs_.setupAnswer = c.setupAnswer;
+    menu.dispatchCommand(c.command);
+    EXPECT_EQ(Pdfs().size(), c.pdfs);
+    EXPECT_EQ(dialogs_.shown, c.dialogs);
+    EXPECT_EQ(dialogs_.setups, c.setups);
+  }
+  StopCommandLog();
+  usePartsPrinting(nullptr);
+  partsPrintCommands::unregisterFrom(menu);
+  partsFileCommands::unregisterFrom(menu);
+  const std::string logged = dir_.read("menu.cmd");
+  EXPECT_EQ(logged.substr(logged.find('\n') + 1),
+            "File Print\nFile Setup\nFile Setup\nFile Setup\nFile Setup\nOK\n");
 }
 
 TEST_F(PartsPrinting, CancelInTheProgressDialogEndsTheJobWithoutEndPageAndEndDoc) {
