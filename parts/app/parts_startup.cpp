@@ -16,6 +16,7 @@
 #include "parts/library/device_kinds.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/strings.h"
+#include "platform/resources/resources.h"
 #include "platform/window/window.h"
 #include "plot/model/plot_records.h"
 #include "winlayer/wl_app.h"
@@ -113,7 +114,13 @@ std::string partsIniFile(const std::vector<ZovadOption>& table) {
   return LoadedText(kDefaultIniText, kIniTextRoom);
 }
 
+HINSTANCE partsProgramInstance() { return FindResourceModule("kstv_parts_app"); }
+
 int partsWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<std::string>& args, int showCmd) {
+  // Without a handle of its own the program is the module of its frame's
+  // resources: a toolbar image entry with no instance would be taken for a
+  // ready bitmap and never loaded.
+  if (!instance) instance = partsProgramInstance();
   // A copy already running is brought up; this one ends.
   if (HWND first = FindWindow(kFrameClassName, nullptr)) {
     // The window may be another process's: it restores itself when it

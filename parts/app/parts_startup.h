@@ -51,6 +51,10 @@ int parsePartsOptions(std::vector<std::string>* words, std::vector<ZovadOption>*
 // The suite ini file of a run: option i's path, else text 32001.
 std::string partsIniFile(const std::vector<ZovadOption>& table);
 
+// The program's instance: the module that holds its frame's menu,
+// accelerators, icons and toolbar images (the app folder's resources).
+HINSTANCE partsProgramInstance();
+
 // The whole run; args[0] is the program's path, the rest its words.
 // Answers the exit code: 0 when another copy was found and brought up, 1
 // after an option error, else the quit message's code.

@@ -10,6 +10,7 @@
 // the same start-up and plays the same text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,6 +48,7 @@ constexpr char kNewDiode[] = "Part New_Part\nD1 DIODE\nOK\nPlot Display\nForward
 struct Shot {
   od::Capture frame;
   std::string frameTitle, partTitle, plotTitle;
+  RECT toolbar{};  // the toolbar in the frame capture's coordinates
   bool sent = false, taken = false, capture = true;
   DWORD waitedSince = 0;
 };
@@ -95,6 +97,18 @@ void Tick(HWND, UINT, std::uintptr_t id, DWORD) {
   if (!g_shot.capture) return;
   td::RunUntilIdle();
   g_shot.frame = od::CaptureWindow(frame);
+  RECT whole{};
+  GetWindowRect(frame, &whole);
+  HWND bar = nullptr;
+  char name[64] = "";
+  for (HWND c = GetWindow(frame, GW_CHILD); c && !bar; c = GetWindow(c, GW_HWNDNEXT)) {
+    GetClassName(c, name, sizeof name);
+    if (std::string(name) == "KSTVTBAR") bar = c;
+  }
+  if (bar) {
+    GetWindowRect(bar, &g_shot.toolbar);
+    OffsetRect(&g_shot.toolbar, -whole.left, -whole.top);
+  }
   char text[256] = "";
   GetWindowText(frame, text, sizeof text);
   g_shot.frameTitle = text;
@@ -163,6 +177,15 @@ TEST(PartWindowOnScreen, ADiodesPartWindowShowsAsDrawnHeadless) {
   ASSERT_TRUE(g_shot.taken) << "no part window and plot came (text played: " << g_shot.sent << ")";
   EXPECT_EQ(g_shot.partTitle, "D1 (DIODE)");
   EXPECT_EQ(g_shot.plotTitle, "D1 - Forward Current");
+  // The toolbar shows its images: the enabled buttons' are in colour (the
+  // greyed ones and the bar itself are greys).
+  int coloured = 0;
+  for (int y = std::max(0, static_cast<int>(g_shot.toolbar.top)); y < g_shot.toolbar.bottom && y < g_shot.frame.height; ++y)
+    for (int x = std::max(0, static_cast<int>(g_shot.toolbar.left)); x < g_shot.toolbar.right && x < g_shot.frame.width; ++x) {
+      const unsigned p = g_shot.frame.pixels[static_cast<std::size_t>(y) * g_shot.frame.width + x];
+      coloured += ((p >> 16) & 0xFF) != ((p >> 8) & 0xFF) || ((p >> 8) & 0xFF) != (p & 0xFF);
+    }
+  EXPECT_GT(coloured, 20) << "toolbar at " << g_shot.toolbar.left << "," << g_shot.toolbar.top;
   ASSERT_EQ(g_shot.frame.width, 500);
   ASSERT_EQ(g_shot.frame.height, 500);
   DesktopReset();
