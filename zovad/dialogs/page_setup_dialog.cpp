@@ -307,7 +307,12 @@ int CPageSetupDlg::OnControl(int id, int code, LPARAM lParam) {
       return 1;
     case 507:
       if (code == BN_CLICKED && printer) {
-        if (RunPrinterSelect(printer, m_hWnd)) printerChanged = 1;
+        // A printer chosen here is the one the print dialog shows next; the
+        // page size stays the one taken when the dialog opened.
+        if (RunPrinterSelect(printer, m_hWnd)) {
+          printerChanged = 1;
+          printer->readDefaultPrinter();
+        }
         BringToFront();
       }
       return 1;

@@ -176,6 +176,38 @@ TEST_F(PartsPrintDialogs, PrinterChosenThroughThePageSetupAnswersTen) {
   EXPECT_STREQ(device, "Kestrava PDF,kstvpdf,FILE:");
 }
 
+// A printer chosen through the print dialog's page set-up is the one the
+// print dialog shows afterwards: device " on " port of the profile's new
+// entry (not installed here, so its driver warning is shown too).
+TEST_F(PartsPrintDialogs, PrinterChosenThroughThePageSetupIsShownByThePrintDialog) {
+  WriteProfileString("devices", "Kestrava PDF", "kstvpdf,FILE:");
+  WriteProfileString("devices", "Plotter", "plot,LPT1:");
+  std::string before, after;
+  td::QueueDialogScript([&](HWND dlg) {
+    char text[64];
+    GetDlgItemText(dlg, printDialog::kPrinterText, text, sizeof text);
+    before = text;
+    Click(dlg, printDialog::kPageSetup);
+    GetDlgItemText(dlg, printDialog::kPrinterText, text, sizeof text);
+    after = text;
+    Click(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    Click(dlg, 507);  // Printer Select...
+    Click(dlg, IDOK);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    SendDlgItemMessage(dlg, printerSelectDialog::kPrinters, CB_SETCURSEL, 1, 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(printerSelectDialog::kPrinters, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(dlg, printerSelectDialog::kPrinters)));
+    Click(dlg, IDOK);
+  });
+  int copies = 1;
+  EXPECT_EQ(RunPrintDialog(&printer, job.get(), kModule, nullptr, &copies, nullptr), IDCANCEL);
+  EXPECT_EQ(before, "Kestrava PDF on FILE:");
+  EXPECT_EQ(after, "Plotter on LPT1:");
+}
+
 TEST_F(PartsPrintDialogs, WithoutAPrinterTheDialogsCloseAtOnce) {
   WriteProfileString("windows", "device", "");
   EXPECT_EQ(PageSetup(), IDCANCEL);
