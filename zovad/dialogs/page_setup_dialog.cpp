@@ -276,6 +276,8 @@ int CPageSetupDlg::OnControl(int id, int code, LPARAM lParam) {
         cursorInfo = kPageCursorBottom;
         plotsPerPage = 1;
         ShowValues();
+        // The fields show the reset margins as typed, not in the stored form.
+        for (int marginId : kMarginIds) SetItemText(marginId, "0.5");
       }
       ReadChecks();
       if (!ReadMargins()) return 1;

@@ -139,13 +139,20 @@ TEST_F(PartsPrintDialogs, PrintButtonAndItsAbsenceFromThePrintDialog) {
 }
 
 TEST_F(PartsPrintDialogs, ResetDefaultStoresTheProgramsSection) {
+  std::vector<std::string> fields;
   td::QueueDialogScript([&](HWND dlg) {
     Set(dlg, 302, "2");
     Click(dlg, 204);  // portrait
     Click(dlg, 509);  // Reset Default
+    for (int id : {301, 302, 303, 304}) {
+      char text[32];
+      GetDlgItemText(dlg, id, text, sizeof text);
+      fields.push_back(text);
+    }
     Click(dlg, IDCANCEL);
   });
   EXPECT_EQ(PageSetup(), IDCANCEL);
+  EXPECT_EQ(fields, (std::vector<std::string>{"0.5", "0.5", "0.5", "0.5"}));
   const std::string script =
       "import configparser, sys\n"
       "c = configparser.ConfigParser(interpolation=None)\n"
