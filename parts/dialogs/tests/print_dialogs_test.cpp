@@ -21,6 +21,8 @@
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/window/page_printer.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
 #include "winlayer/wl_app.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/dialogs/page_setup_dialog.h"
@@ -257,6 +259,69 @@ TEST_F(PartsPrintDialogs, PrintDialogCopiesAndSelection) {
     EXPECT_TRUE(Said(c.box));
     EXPECT_EQ(copies, 4);
   }
+}
+
+// Plot windows as the print dialog lists them: a title in the program's
+// window list (newest first), no window of their own.
+class ListedPlotWindows {
+ public:
+  explicit ListedPlotWindows(int count) {
+    for (int k = 0; k < count; ++k) {
+      auto w = std::make_unique<PlotWindow>(nullptr, nullptr);
+      w->destroyed = 1;  // nothing to draw or free
+      titles.push_back(std::make_unique<std::string>("plot " + std::to_string(k)));
+      w->titleText = titles.back()->data();
+      g_plotWindowList.AddHead(w.get());
+      windows.push_back(std::move(w));
+    }
+  }
+  ~ListedPlotWindows() {
+    for (auto& w : windows) {
+      g_plotWindowList.Remove(w.get());
+      w->titleText = nullptr;
+    }
+  }
+  std::vector<std::unique_ptr<PlotWindow>> windows;  // oldest first
+  std::vector<std::unique_ptr<std::string>> titles;
+};
+
+TEST_F(PartsPrintDialogs, PrintDialogTakesTheCopiesAndTheChosenWindowsInListOrder) {
+  ListedPlotWindows listed(3);
+  std::vector<std::string> shown;
+  int selected = -1;
+  td::QueueDialogScript([&](HWND dlg) {
+    HWND list = GetDlgItem(dlg, printDialog::kPlots);
+    for (LRESULT i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+      char text[128];
+      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      shown.push_back(text);
+    }
+    selected = static_cast<int>(SendMessage(list, LB_GETSELCOUNT, 0, 0));
+    SendMessage(list, LB_SETSEL, FALSE, 1);  // "plot 1" left out
+    Set(dlg, printDialog::kCopies, "02");
+    Click(dlg, IDOK);
+  });
+  int copies = 1;
+  std::vector<PlotWindow*> chosen;
+  EXPECT_EQ(RunPrintDialog(&printer, job.get(), kModule, nullptr, &copies, &chosen), IDOK);
+  EXPECT_EQ(shown, (std::vector<std::string>{"plot 2", "plot 1", "plot 0"}));
+  EXPECT_EQ(selected, 3);  // all selected on opening
+  EXPECT_EQ(copies, 2);
+  EXPECT_EQ(chosen, (std::vector<PlotWindow*>{listed.windows[2].get(), listed.windows[0].get()}));
+  EXPECT_EQ(Boxes().size(), 0u);
+}
+
+TEST_F(PartsPrintDialogs, PrintDialogReplaysAsEveryPlotWindowUpToTwenty) {
+  ListedPlotWindows listed(21);
+  auto source = std::make_unique<CIpcTextSource>("view fit");
+  g_playback.active = source.get();
+  std::vector<PlotWindow*> chosen;
+  int copies = 1;
+  EXPECT_EQ(RunPrintDialog(&printer, job.get(), kModule, nullptr, &copies, &chosen), IDOK);
+  // The list's first twenty: the newest window first, the oldest left out.
+  ASSERT_EQ(chosen.size(), 20u);
+  EXPECT_EQ(chosen.front(), listed.windows[20].get());
+  EXPECT_EQ(chosen.back(), listed.windows[1].get());
 }
 
 TEST_F(PartsPrintDialogs, PrintDialogReplaysAsEveryPlotWindow) {
