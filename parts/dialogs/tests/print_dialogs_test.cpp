@@ -235,6 +235,9 @@ TEST_F(PartsPrintDialogs, PrintDialogCopiesAndSelection) {
       {"0", "The number of copies must be specified."},
       {"02x", "The number of copies must be specified."},
       {"", "The number of copies must be specified."},
+      // More than the printer settings' count holds (32767).
+      {"32768", "The number of copies must be specified."},
+      {"99999999999999999999999", "The number of copies must be specified."},
       // Two copies are taken; with no plot window there is nothing selected.
       {"02", "At least one plot window must be selected."},
   };
