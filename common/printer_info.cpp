@@ -118,6 +118,8 @@ void CPrinterInfo::SplitPrinterText() {
   for (const char** name : names) {
     if (!p) break;
     *name = *p ? p : nullptr;
+    // The port is the rest of the text, commas and all.
+    if (name == &m_portName) break;
     p = std::strchr(p, ',');
     if (p) {
       *p++ = '\0';

@@ -96,8 +96,9 @@ class CPrinterInfo {
   std::int32_t m_colors = 0;         // NUMCOLORS
 
  private:
-  // Splits the printer text at its commas (blanks after a comma skipped)
-  // into the three names; an empty or missing part is null.
+  // Splits the printer text at its first two commas (blanks after a comma
+  // skipped) into the three names, the port running to the end; an empty
+  // or missing part is null.
   void SplitPrinterText();
   // Copies the application's device mode (156 bytes and its driver's extra
   // bytes, as far as the block reaches).

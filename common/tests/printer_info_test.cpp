@@ -323,6 +323,8 @@ TEST_F(PrinterInfoTest, ProfilePrinterEntriesGiveNamesAndCapabilities) {
       {nullptr, 1, "Kestrava PDF", "kstvpdf", "FILE:", true, false},
       {"Kestrava PDF,   kstvpdf,  FILE:", 1, "Kestrava PDF", "kstvpdf", "FILE:", true, false},
       {"Kestrava PDF, kstvpdf", 0, "Kestrava PDF", "kstvpdf", nullptr, true, false},
+      // The second comma ends the walk: a third belongs to the port.
+      {"Kestrava PDF,kstvpdf, FILE:,2", 1, "Kestrava PDF", "kstvpdf", "FILE:,2", true, false},
       {longEntry.c_str(), 1, "Kestrava PDF", "kstvpdf", cutPort.c_str(), true, false},
       {"", 0, nullptr, nullptr, nullptr, false, true},
       {"Nowhere,none,LPT1:", 0, "Nowhere", "none", "LPT1:", false, true},

@@ -276,6 +276,8 @@ int CPageSetupDlg::OnControl(int id, int code, LPARAM lParam) {
         cursorInfo = kPageCursorBottom;
         plotsPerPage = 1;
         ShowValues();
+        // The fields show the reset margins as typed, not in the stored form.
+        for (int marginId : kMarginIds) SetItemText(marginId, "0.5");
       }
       ReadChecks();
       if (!ReadMargins()) return 1;
@@ -307,7 +309,12 @@ int CPageSetupDlg::OnControl(int id, int code, LPARAM lParam) {
       return 1;
     case 507:
       if (code == BN_CLICKED && printer) {
-        if (RunPrinterSelect(printer, m_hWnd)) printerChanged = 1;
+        // A printer chosen here is the one the print dialog shows next; the
+        // page size stays the one taken when the dialog opened.
+        if (RunPrinterSelect(printer, m_hWnd)) {
+          printerChanged = 1;
+          printer->readDefaultPrinter();
+        }
         BringToFront();
       }
       return 1;

@@ -2,7 +2,9 @@
 #include "zovad/dialogs/plot_print_dialog.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "common/printer_info.h"
 #include "platform/controls/controls.h"
@@ -67,7 +69,9 @@ bool printDialog::Accept() {
   bool digits = n > 0 && n <= static_cast<std::size_t>(kCopiesRoom);
   for (std::size_t k = 0; digits && k < n; ++k) digits = text[k] >= '0' && text[k] <= '9';
   const long value = digits ? std::strtol(text, nullptr, 10) : 0;
-  if (value <= 0) {
+  // The printer settings hold the count in a short: a larger one cannot be
+  // printed as asked.
+  if (value <= 0 || value > std::numeric_limits<short>::max()) {
     Host().MessageBoxWarning(GetErrorText(kTextCopiesMissing), m_hWnd);
     return false;
   }

@@ -77,13 +77,12 @@ int printerSelectDialog::OnControl(int id, int code, LPARAM lParam) {
       if (code == BN_CLICKED) m_untouched = false;
       return 1;
     case kPrinters:
-      // A printer picked from the list: the specific printer. Focus and
-      // drop-down notifications are no choice.
-      if (code == CBN_SELCHANGE) {
-        m_untouched = false;
-        UncheckItem(kDefault);
-        CheckItem(kSpecific);
-      }
+      // Any use of the list (focus, drop-down, choice) means the specific
+      // printer.
+      (void)code;
+      m_untouched = false;
+      UncheckItem(kDefault);
+      CheckItem(kSpecific);
       return 1;
     case kSetup:
       if (code != BN_CLICKED) return 1;

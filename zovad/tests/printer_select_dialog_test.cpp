@@ -108,6 +108,28 @@ TEST_F(PrinterSelectShown, ChoicesAndWhatTheyWrite) {
   }
 }
 
+// Any notification of the list, not only a new choice, turns to the
+// specific printer: OK then writes the entry the list shows (the first).
+TEST_F(PrinterSelectShown, AnyUseOfTheListChoosesTheSpecificPrinter) {
+  for (int notification : {CBN_SETFOCUS, CBN_DROPDOWN}) {
+    SCOPED_TRACE(notification);
+    w.dir.write("windows/win.ini",
+                "[windows]\ndevice=Kestrava PDF,kstvpdf,FILE:\n[devices]\nPlotter=plot,LPT1:\n"
+                "Kestrava PDF=kstvpdf,FILE:\n");
+    CPrinterInfo printer;
+    int specific = -1;
+    td::QueueDialogScript([&](HWND dlg) {
+      SendMessage(dlg, WM_COMMAND, MAKEWPARAM(printerSelectDialog::kPrinters, notification),
+                  reinterpret_cast<LPARAM>(GetDlgItem(dlg, printerSelectDialog::kPrinters)));
+      specific = static_cast<int>(SendDlgItemMessage(dlg, printerSelectDialog::kSpecific, BM_GETCHECK, 0, 0));
+      Click(dlg, IDOK);
+    });
+    EXPECT_EQ(RunPrinterSelect(&printer, nullptr), 1);
+    EXPECT_EQ(specific, BST_CHECKED);
+    EXPECT_EQ(Device(), "Plotter,plot,LPT1:");
+  }
+}
+
 TEST_F(PrinterSelectShown, SetupThenCancelRestoresThePreviousPrinter) {
   CPrinterInfo printer;
   std::string during;

@@ -21,6 +21,8 @@
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/window/page_printer.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
 #include "winlayer/wl_app.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/dialogs/page_setup_dialog.h"
@@ -139,13 +141,20 @@ TEST_F(PartsPrintDialogs, PrintButtonAndItsAbsenceFromThePrintDialog) {
 }
 
 TEST_F(PartsPrintDialogs, ResetDefaultStoresTheProgramsSection) {
+  std::vector<std::string> fields;
   td::QueueDialogScript([&](HWND dlg) {
     Set(dlg, 302, "2");
     Click(dlg, 204);  // portrait
     Click(dlg, 509);  // Reset Default
+    for (int id : {301, 302, 303, 304}) {
+      char text[32];
+      GetDlgItemText(dlg, id, text, sizeof text);
+      fields.push_back(text);
+    }
     Click(dlg, IDCANCEL);
   });
   EXPECT_EQ(PageSetup(), IDCANCEL);
+  EXPECT_EQ(fields, (std::vector<std::string>{"0.5", "0.5", "0.5", "0.5"}));
   const std::string script =
       "import configparser, sys\n"
       "c = configparser.ConfigParser(interpolation=None)\n"
@@ -176,6 +185,38 @@ TEST_F(PartsPrintDialogs, PrinterChosenThroughThePageSetupAnswersTen) {
   EXPECT_STREQ(device, "Kestrava PDF,kstvpdf,FILE:");
 }
 
+// A printer chosen through the print dialog's page set-up is the one the
+// print dialog shows afterwards: device " on " port of the profile's new
+// entry (not installed here, so its driver warning is shown too).
+TEST_F(PartsPrintDialogs, PrinterChosenThroughThePageSetupIsShownByThePrintDialog) {
+  WriteProfileString("devices", "Kestrava PDF", "kstvpdf,FILE:");
+  WriteProfileString("devices", "Plotter", "plot,LPT1:");
+  std::string before, after;
+  td::QueueDialogScript([&](HWND dlg) {
+    char text[64];
+    GetDlgItemText(dlg, printDialog::kPrinterText, text, sizeof text);
+    before = text;
+    Click(dlg, printDialog::kPageSetup);
+    GetDlgItemText(dlg, printDialog::kPrinterText, text, sizeof text);
+    after = text;
+    Click(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    Click(dlg, 507);  // Printer Select...
+    Click(dlg, IDOK);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    SendDlgItemMessage(dlg, printerSelectDialog::kPrinters, CB_SETCURSEL, 1, 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(printerSelectDialog::kPrinters, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(dlg, printerSelectDialog::kPrinters)));
+    Click(dlg, IDOK);
+  });
+  int copies = 1;
+  EXPECT_EQ(RunPrintDialog(&printer, job.get(), kModule, nullptr, &copies, nullptr), IDCANCEL);
+  EXPECT_EQ(before, "Kestrava PDF on FILE:");
+  EXPECT_EQ(after, "Plotter on LPT1:");
+}
+
 TEST_F(PartsPrintDialogs, WithoutAPrinterTheDialogsCloseAtOnce) {
   WriteProfileString("windows", "device", "");
   EXPECT_EQ(PageSetup(), IDCANCEL);
@@ -194,6 +235,9 @@ TEST_F(PartsPrintDialogs, PrintDialogCopiesAndSelection) {
       {"0", "The number of copies must be specified."},
       {"02x", "The number of copies must be specified."},
       {"", "The number of copies must be specified."},
+      // More than the printer settings' count holds (32767).
+      {"32768", "The number of copies must be specified."},
+      {"99999999999999999999999", "The number of copies must be specified."},
       // Two copies are taken; with no plot window there is nothing selected.
       {"02", "At least one plot window must be selected."},
   };
@@ -218,6 +262,69 @@ TEST_F(PartsPrintDialogs, PrintDialogCopiesAndSelection) {
     EXPECT_TRUE(Said(c.box));
     EXPECT_EQ(copies, 4);
   }
+}
+
+// Plot windows as the print dialog lists them: a title in the program's
+// window list (newest first), no window of their own.
+class ListedPlotWindows {
+ public:
+  explicit ListedPlotWindows(int count) {
+    for (int k = 0; k < count; ++k) {
+      auto w = std::make_unique<PlotWindow>(nullptr, nullptr);
+      w->destroyed = 1;  // nothing to draw or free
+      titles.push_back(std::make_unique<std::string>("plot " + std::to_string(k)));
+      w->titleText = titles.back()->data();
+      g_plotWindowList.AddHead(w.get());
+      windows.push_back(std::move(w));
+    }
+  }
+  ~ListedPlotWindows() {
+    for (auto& w : windows) {
+      g_plotWindowList.Remove(w.get());
+      w->titleText = nullptr;
+    }
+  }
+  std::vector<std::unique_ptr<PlotWindow>> windows;  // oldest first
+  std::vector<std::unique_ptr<std::string>> titles;
+};
+
+TEST_F(PartsPrintDialogs, PrintDialogTakesTheCopiesAndTheChosenWindowsInListOrder) {
+  ListedPlotWindows listed(3);
+  std::vector<std::string> shown;
+  int selected = -1;
+  td::QueueDialogScript([&](HWND dlg) {
+    HWND list = GetDlgItem(dlg, printDialog::kPlots);
+    for (LRESULT i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+      char text[128];
+      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      shown.push_back(text);
+    }
+    selected = static_cast<int>(SendMessage(list, LB_GETSELCOUNT, 0, 0));
+    SendMessage(list, LB_SETSEL, FALSE, 1);  // "plot 1" left out
+    Set(dlg, printDialog::kCopies, "02");
+    Click(dlg, IDOK);
+  });
+  int copies = 1;
+  std::vector<PlotWindow*> chosen;
+  EXPECT_EQ(RunPrintDialog(&printer, job.get(), kModule, nullptr, &copies, &chosen), IDOK);
+  EXPECT_EQ(shown, (std::vector<std::string>{"plot 2", "plot 1", "plot 0"}));
+  EXPECT_EQ(selected, 3);  // all selected on opening
+  EXPECT_EQ(copies, 2);
+  EXPECT_EQ(chosen, (std::vector<PlotWindow*>{listed.windows[2].get(), listed.windows[0].get()}));
+  EXPECT_EQ(Boxes().size(), 0u);
+}
+
+TEST_F(PartsPrintDialogs, PrintDialogReplaysAsEveryPlotWindowUpToTwenty) {
+  ListedPlotWindows listed(21);
+  auto source = std::make_unique<CIpcTextSource>("view fit");
+  g_playback.active = source.get();
+  std::vector<PlotWindow*> chosen;
+  int copies = 1;
+  EXPECT_EQ(RunPrintDialog(&printer, job.get(), kModule, nullptr, &copies, &chosen), IDOK);
+  // The list's first twenty: the newest window first, the oldest left out.
+  ASSERT_EQ(chosen.size(), 20u);
+  EXPECT_EQ(chosen.front(), listed.windows[20].get());
+  EXPECT_EQ(chosen.back(), listed.windows[1].get());
 }
 
 TEST_F(PartsPrintDialogs, PrintDialogReplaysAsEveryPlotWindow) {
