@@ -351,9 +351,15 @@ int xAxisDialog::Record() {
   Plot* p = currentPlot();
   if (m_result == IDOK && p && p->xAxis && m_part && m_part->specs && checked()) {
     PlotAxis& x = *p->xAxis;
-    const bool rangeChanged = asShown(low, unit) != m_shownLow || asShown(high, unit) != m_shownHigh || !m_userRange;
-    if (rangeChanged || logarithmic != m_startLog) {
-      m_part->setTraceXAxis(m_title.c_str(), logarithmic, low, high);
+    bool rangeChanged = asShown(low, unit) != m_shownLow || asShown(high, unit) != m_shownHigh || !m_userRange;
+    bool scaleChanged = logarithmic != m_startLog;
+    if (rangeChanged || scaleChanged) m_part->setTraceXAxis(m_title.c_str(), logarithmic, low, high);
+    if (!m_part->specs->findTrace(m_title.c_str())) {
+      // The spec's setter refused a curve it does not have, with its own
+      // message: the axis stays as it is and nothing of it is recorded.
+      rangeChanged = scaleChanged = false;
+    }
+    if (rangeChanged || scaleChanged) {
       x.rangeMode = kRangeManual;
       x.userMin = low;
       x.userMax = high;
@@ -364,7 +370,7 @@ int xAxisDialog::Record() {
       CommandLogPrintf("%s\n%g %g\n", kXKeywords[0].text, low, high);
       changed = true;
     }
-    if (logarithmic != m_startLog) {
+    if (scaleChanged) {
       CommandLogPrintf("%s\n", logarithmic ? "Log" : "Linear");
       changed = true;
     }

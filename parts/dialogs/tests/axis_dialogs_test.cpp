@@ -163,6 +163,23 @@ TEST_F(AxisDialogs, ReplayedXLinesAreCheckedBeforeTheyAreTaken) {
   }
 }
 
+// A range for a curve the spec does not hold: the spec's setter says so,
+// the axis keeps its range and scale, and only the answer is recorded.
+TEST_F(AxisDialogs, ARangeTheSpecRefusesIsNeitherSetNorRecorded) {
+  StartLog();
+  Lines("Set Range\n1 2\nLog\nOK\n");
+  xAxisDialog dialog(part.get(), "No Such Curve");
+  dialog.DoModal(nullptr);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"OK"}));
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("no match for title"), std::string::npos) << boxes[0];
+  EXPECT_EQ(plot().xAxis->userMin, 0.4);
+  EXPECT_EQ(plot().xAxis->userMax, 1.2);
+  EXPECT_EQ(plot().xAxis->logScale, 0);
+  EXPECT_EQ(part->modified, 0);
+}
+
 // Log on the first y axis, whose range runs from -1 to 1, names the axis
 // and keeps the dialog open; Cancel then ends it with nothing changed.
 TEST_F(AxisDialogs, LogOnAYAxisThroughZeroKeepsTheDialogOpen) {
