@@ -53,6 +53,7 @@ constexpr UINT kTextXNoZero = 12027;       // "Range values must not include 0"
 constexpr UINT kTextXHoldsZero = 12028;    // "Range values (%g,%g) include 0."
 constexpr UINT kTextTemperature = 12620;   // "temperature"
 
+// The words of the x axis dialog's lines (code, text; ends with a null text).
 const KeywordTable kXKeywords[] = {{1, "Set Range"}, {2, "Default Range"}, {3, "Linear"}, {4, "Log"},
                                    {8, "X Variable"}, {9, "OFF"},         {10, "ON"},    {0, nullptr}};
 enum { kYUseAxis = 1, kYSetRange = 2, kYAutoRange = 3, kYLinear = 4, kYLog = 5, kYSetTitle = 6 };
@@ -175,8 +176,6 @@ int checkedButton(HWND dlg, int first, int second) {
 }
 
 }  // namespace
-
-const KeywordTable* modelXAxisKeywords() { return kXKeywords; }
 
 // --- family variable ------------------------------------------------------------------------
 
