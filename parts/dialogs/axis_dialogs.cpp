@@ -91,14 +91,18 @@ double asShown(double v, char unit) {
   return ParseValueWithSuffix(shown(v, unit).c_str(), &read, nullptr) ? read : v;
 }
 
-// A field's number with its unit letter; false with the message.
-bool readEnd(const char* field, UINT head, UINT id, double* value, char* unit) {
-  // The reader clips what lies beyond a double to 1e30; such a number is
-  // no end of a range.
+// A number with its unit letter. The reader clips what lies beyond a
+// double to 1e30; such a number is no end of a range.
+bool readEnd(const char* field, double* value, char* unit) {
   errno = 0;
   const double plain = std::strtod(field ? field : "", nullptr);
   const bool overflows = errno == ERANGE && std::isinf(plain);
-  if (!overflows && ParseValueWithSuffix(field, value, unit)) return true;
+  return !overflows && ParseValueWithSuffix(field, value, unit);
+}
+
+// An edit's number; false with the message under the range's heading.
+bool readEnd(const char* field, UINT head, UINT id, double* value, char* unit) {
+  if (readEnd(field, value, unit)) return true;
   informRange(head, id, field);
   return false;
 }
@@ -121,7 +125,8 @@ bool readRangeEdits(CDlgBase& dialog, double* low, double* high, char* unit) {
 
 // A range line: two numbers separated by blanks or a comma, optionally in
 // parentheses. False with the message for another count, a bad number or
-// equal ends.
+// equal ends; a bad number's message names the whole line, as the count's
+// does, under no heading.
 bool readRangeLine(const char* line, double* low, double* high, char* unit) {
   char copy[kLineRoom];
   std::snprintf(copy, sizeof copy, "%s", line);
@@ -132,23 +137,27 @@ bool readRangeLine(const char* line, double* low, double* high, char* unit) {
     if (count < 3) words[count] = w;
     ++count;
   }
+  char message[kLineRoom + 128];
   if (count != 2) {
-    char message[kLineRoom + 128];
     std::snprintf(message, sizeof message, text(kTextRangeCount).c_str(), count, line);
     inform(message);
     return false;
   }
-  double a = 0, b = 0;
-  char ua = ' ', ub = ' ';
-  if (!readEnd(words[0].c_str(), kTextDisplayRange, kTextFirstInvalid, &a, &ua)) return false;
-  if (!readEnd(words[1].c_str(), kTextDisplayRange, kTextSecondInvalid, &b, &ub)) return false;
-  if (a == b) {
-    inform(text(kTextDisplayRange) + text(kTextRangeSame));
+  double ends[2] = {0, 0};
+  char units[2] = {' ', ' '};
+  for (int k = 0; k < 2; ++k) {
+    if (readEnd(words[k].c_str(), &ends[k], &units[k])) continue;
+    std::snprintf(message, sizeof message, text(k == 0 ? kTextFirstInvalid : kTextSecondInvalid).c_str(), line);
+    inform(message);
     return false;
   }
-  *low = a;
-  *high = b;
-  *unit = ua == ub ? ua : 'x';
+  if (ends[0] == ends[1]) {
+    inform(text(kTextRangeSame));
+    return false;
+  }
+  *low = ends[0];
+  *high = ends[1];
+  *unit = units[0] == units[1] ? units[0] : 'x';
   return true;
 }
 
