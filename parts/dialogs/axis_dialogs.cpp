@@ -53,6 +53,7 @@ constexpr UINT kTextXNoZero = 12027;       // "Range values must not include 0"
 constexpr UINT kTextXHoldsZero = 12028;    // "Range values (%g,%g) include 0."
 constexpr UINT kTextTemperature = 12620;   // "temperature"
 
+// The words of the x axis dialog's lines (code, text; ends with a null text).
 const KeywordTable kXKeywords[] = {{1, "Set Range"}, {2, "Default Range"}, {3, "Linear"}, {4, "Log"},
                                    {8, "X Variable"}, {9, "OFF"},         {10, "ON"},    {0, nullptr}};
 enum { kYUseAxis = 1, kYSetRange = 2, kYAutoRange = 3, kYLinear = 4, kYLog = 5, kYSetTitle = 6 };
@@ -90,14 +91,18 @@ double asShown(double v, char unit) {
   return ParseValueWithSuffix(shown(v, unit).c_str(), &read, nullptr) ? read : v;
 }
 
-// A field's number with its unit letter; false with the message.
-bool readEnd(const char* field, UINT head, UINT id, double* value, char* unit) {
-  // The reader clips what lies beyond a double to 1e30; such a number is
-  // no end of a range.
+// A number with its unit letter. The reader clips what lies beyond a
+// double to 1e30; such a number is no end of a range.
+bool readEnd(const char* field, double* value, char* unit) {
   errno = 0;
   const double plain = std::strtod(field ? field : "", nullptr);
   const bool overflows = errno == ERANGE && std::isinf(plain);
-  if (!overflows && ParseValueWithSuffix(field, value, unit)) return true;
+  return !overflows && ParseValueWithSuffix(field, value, unit);
+}
+
+// An edit's number; false with the message under the range's heading.
+bool readEnd(const char* field, UINT head, UINT id, double* value, char* unit) {
+  if (readEnd(field, value, unit)) return true;
   informRange(head, id, field);
   return false;
 }
@@ -120,7 +125,8 @@ bool readRangeEdits(CDlgBase& dialog, double* low, double* high, char* unit) {
 
 // A range line: two numbers separated by blanks or a comma, optionally in
 // parentheses. False with the message for another count, a bad number or
-// equal ends.
+// equal ends; a bad number's message names the whole line, as the count's
+// does, under no heading.
 bool readRangeLine(const char* line, double* low, double* high, char* unit) {
   char copy[kLineRoom];
   std::snprintf(copy, sizeof copy, "%s", line);
@@ -131,23 +137,27 @@ bool readRangeLine(const char* line, double* low, double* high, char* unit) {
     if (count < 3) words[count] = w;
     ++count;
   }
+  char message[kLineRoom + 128];
   if (count != 2) {
-    char message[kLineRoom + 128];
     std::snprintf(message, sizeof message, text(kTextRangeCount).c_str(), count, line);
     inform(message);
     return false;
   }
-  double a = 0, b = 0;
-  char ua = ' ', ub = ' ';
-  if (!readEnd(words[0].c_str(), kTextDisplayRange, kTextFirstInvalid, &a, &ua)) return false;
-  if (!readEnd(words[1].c_str(), kTextDisplayRange, kTextSecondInvalid, &b, &ub)) return false;
-  if (a == b) {
-    inform(text(kTextDisplayRange) + text(kTextRangeSame));
+  double ends[2] = {0, 0};
+  char units[2] = {' ', ' '};
+  for (int k = 0; k < 2; ++k) {
+    if (readEnd(words[k].c_str(), &ends[k], &units[k])) continue;
+    std::snprintf(message, sizeof message, text(k == 0 ? kTextFirstInvalid : kTextSecondInvalid).c_str(), line);
+    inform(message);
     return false;
   }
-  *low = a;
-  *high = b;
-  *unit = ua == ub ? ua : 'x';
+  if (ends[0] == ends[1]) {
+    inform(text(kTextRangeSame));
+    return false;
+  }
+  *low = ends[0];
+  *high = ends[1];
+  *unit = units[0] == units[1] ? units[0] : 'x';
   return true;
 }
 
@@ -175,8 +185,6 @@ int checkedButton(HWND dlg, int first, int second) {
 }
 
 }  // namespace
-
-const KeywordTable* modelXAxisKeywords() { return kXKeywords; }
 
 // --- family variable ------------------------------------------------------------------------
 
@@ -351,9 +359,15 @@ int xAxisDialog::Record() {
   Plot* p = currentPlot();
   if (m_result == IDOK && p && p->xAxis && m_part && m_part->specs && checked()) {
     PlotAxis& x = *p->xAxis;
-    const bool rangeChanged = asShown(low, unit) != m_shownLow || asShown(high, unit) != m_shownHigh || !m_userRange;
-    if (rangeChanged || logarithmic != m_startLog) {
-      m_part->setTraceXAxis(m_title.c_str(), logarithmic, low, high);
+    bool rangeChanged = asShown(low, unit) != m_shownLow || asShown(high, unit) != m_shownHigh || !m_userRange;
+    bool scaleChanged = logarithmic != m_startLog;
+    if (rangeChanged || scaleChanged) m_part->setTraceXAxis(m_title.c_str(), logarithmic, low, high);
+    if (!m_part->specs->findTrace(m_title.c_str())) {
+      // The spec's setter refused a curve it does not have, with its own
+      // message: the axis stays as it is and nothing of it is recorded.
+      rangeChanged = scaleChanged = false;
+    }
+    if (rangeChanged || scaleChanged) {
       x.rangeMode = kRangeManual;
       x.userMin = low;
       x.userMax = high;
@@ -364,7 +378,7 @@ int xAxisDialog::Record() {
       CommandLogPrintf("%s\n%g %g\n", kXKeywords[0].text, low, high);
       changed = true;
     }
-    if (logarithmic != m_startLog) {
+    if (scaleChanged) {
       CommandLogPrintf("%s\n", logarithmic ? "Log" : "Linear");
       changed = true;
     }

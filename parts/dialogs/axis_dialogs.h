@@ -13,13 +13,7 @@
 #include "zovad/dialogs/cmd_dialog.h"
 
 class device;
-struct KeywordTable;
 struct specTrace;
-
-// The words of the x axis dialog's lines (code, text; ends with a null
-// text): 1 "Set Range", 2 "Default Range", 3 "Linear", 4 "Log", 8 "X
-// Variable", 9 "OFF", 10 "ON".
-const KeywordTable* modelXAxisKeywords();
 
 // The family variable of trace set by its number: -1 the temperature (the
 // nominal value 27 degrees), n >= 0 the n-th parameter the trace offers

@@ -131,9 +131,9 @@ TEST_F(AxisDialogs, ReplayedXLinesAreCheckedBeforeTheyAreTaken) {
   } cases[] = {
       {"Set Range\n1 2 3\nOK\n", {"OK"}, "Kestrava|Range needs 2 numbers, not 3 : 1 2 3", 0.4, 1.2, 0},
       {"Set Range\n5\nOK\n", {"OK"}, "Kestrava|Range needs 2 numbers, not 1 : 5", 0.4, 1.2, 0},
-      {"Set Range\nabc 2\nOK\n", {"OK"}, "Invalid first number : abc", 0.4, 1.2, 0},
-      {"Set Range\n1 1e999\nOK\n", {"OK"}, "Invalid second number : 1e999", 0.4, 1.2, 0},
-      {"Set Range\n2 2\nOK\n", {"OK"}, "Range values must be different.", 0.4, 1.2, 0},
+      {"Set Range\nabc 2\nOK\n", {"OK"}, "Kestrava|Invalid first number : abc 2", 0.4, 1.2, 0},
+      {"Set Range\n1 1e999\nOK\n", {"OK"}, "Kestrava|Invalid second number : 1 1e999", 0.4, 1.2, 0},
+      {"Set Range\n2 2\nOK\n", {"OK"}, "Kestrava|Range values must be different.", 0.4, 1.2, 0},
       {"Bogus line\nDefault Range\nOK\n", {"OK"}, nullptr, 0.4, 1.2, 0},
       {"Set Range\n(-1,1)\nLog\nOK\n", {"OK"}, "Kestrava|Range values (-1,1) include 0.", 0.4, 1.2, 0},
       {"Set Range\n(1m, 2)\nLog\nOK\n", {"Set Range", "0.001 2", "Log", "OK"}, nullptr, 0.001, 2, 1},
@@ -151,8 +151,8 @@ TEST_F(AxisDialogs, ReplayedXLinesAreCheckedBeforeTheyAreTaken) {
     const std::vector<std::string> boxes = Boxes();
     if (c.box) {
       ASSERT_EQ(boxes.size(), 1u) << c.lines;
-      EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
-      if (std::string(c.box).find("Invalid") != std::string::npos) EXPECT_EQ(boxes[0].rfind(kRangeHead, 0), 0u);
+      // A replayed range line's message has no heading: it is the line's.
+      EXPECT_EQ(boxes[0], c.box);
     } else {
       EXPECT_TRUE(boxes.empty()) << c.lines << boxes[0];
     }
@@ -161,6 +161,51 @@ TEST_F(AxisDialogs, ReplayedXLinesAreCheckedBeforeTheyAreTaken) {
     EXPECT_EQ(plot().xAxis->logScale, c.log) << c.lines;
     EXPECT_EQ(Next(), "<end>");
   }
+}
+
+// A bad end typed into the dialog is named under the range's heading and
+// keeps the dialog open; Cancel then ends it with the axis as it was.
+TEST_F(AxisDialogs, ATypedBadEndKeepsTheDialogOpen) {
+  const struct {
+    const char* low;
+    const char* high;
+    const char* box;
+  } cases[] = {
+      {"abc", "2", "Invalid first number : abc"},
+      {"1", "1e999", "Invalid second number : 1e999"},
+  };
+  for (const auto& c : cases) {
+    bool open = false;
+    td::QueueDialogScript([&](HWND dlg) {
+      SetText(dlg, 301, c.low);
+      SetText(dlg, 302, c.high);
+      Press(dlg, IDOK);
+      open = IsWindow(dlg);
+      Press(dlg, IDCANCEL);
+    });
+    xAxisDialog dialog(part.get(), kTitle);
+    EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+    EXPECT_TRUE(open) << c.box;
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string(kRangeHead) + c.box}));
+    EXPECT_EQ(plot().xAxis->userMax, 1.2);
+  }
+}
+
+// A range for a curve the spec does not hold: the spec's setter says so,
+// the axis keeps its range and scale, and only the answer is recorded.
+TEST_F(AxisDialogs, ARangeTheSpecRefusesIsNeitherSetNorRecorded) {
+  StartLog();
+  Lines("Set Range\n1 2\nLog\nOK\n");
+  xAxisDialog dialog(part.get(), "No Such Curve");
+  dialog.DoModal(nullptr);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"OK"}));
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("no match for title"), std::string::npos) << boxes[0];
+  EXPECT_EQ(plot().xAxis->userMin, 0.4);
+  EXPECT_EQ(plot().xAxis->userMax, 1.2);
+  EXPECT_EQ(plot().xAxis->logScale, 0);
+  EXPECT_EQ(part->modified, 0);
 }
 
 // Log on the first y axis, whose range runs from -1 to 1, names the axis
