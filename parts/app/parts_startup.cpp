@@ -19,6 +19,7 @@
 #include "platform/resources/resources.h"
 #include "platform/window/window.h"
 #include "plot/model/plot_records.h"
+#include "plot/window/pointer_shapes.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_heap.h"
 #include "winlayer/wl_loop.h"
@@ -174,6 +175,7 @@ int partsWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
     std::unique_ptr<wlStatusLine> status;
     std::unique_ptr<HelpFile> partsHelp, libraryHelp, simulatorHelp;
     std::unique_ptr<PartsIpcClient> messaging;
+    std::unique_ptr<CursorShapeTable> cursors;
     if (frame.window()) {
       toolbar = std::make_unique<ptToolbar>(frame.window(), instance);
       frame.setToolbar(toolbar.get());
@@ -181,6 +183,9 @@ int partsWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
         toolbar->show();
       else
         toolbar->hide(1);
+      // The program's pointer shapes (the plot tools' and the wait shape
+      // the plot commands set by index).
+      cursors = std::make_unique<CursorShapeTable>();
       partsHelp = std::make_unique<HelpFile>(frame.window(), "parts.hlp");
       libraryHelp = std::make_unique<HelpFile>(frame.window(), "libref.hlp");
       simulatorHelp = std::make_unique<HelpFile>(frame.window(), simulatorHelpName);
@@ -226,6 +231,7 @@ int partsWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
     wlWindow::setMenuHelpFile(nullptr);
     frame.setStatusLine(nullptr);
     status.reset();
+    cursors.reset();
     frame.setToolbar(nullptr);
     toolbar.reset();
     g_plotCurrent.windowData = nullptr;

@@ -33,6 +33,7 @@
 #include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/window/pointer_shapes.h"
 
 namespace {
 namespace part_window_screen_test {
@@ -49,6 +50,7 @@ struct Shot {
   od::Capture frame;
   std::string frameTitle, partTitle, plotTitle;
   RECT toolbar{};  // the toolbar in the frame capture's coordinates
+  bool pointerShapes = false;  // the program's pointer-shape table lives
   bool sent = false, taken = false, capture = true;
   DWORD waitedSince = 0;
 };
@@ -97,6 +99,7 @@ void Tick(HWND, UINT, std::uintptr_t id, DWORD) {
   if (!g_shot.capture) return;
   td::RunUntilIdle();
   g_shot.frame = od::CaptureWindow(frame);
+  g_shot.pointerShapes = CursorShapeTable::Instance() != nullptr;
   RECT whole{};
   GetWindowRect(frame, &whole);
   HWND bar = nullptr;
@@ -177,6 +180,7 @@ TEST(PartWindowOnScreen, ADiodesPartWindowShowsAsDrawnHeadless) {
   ASSERT_TRUE(g_shot.taken) << "no part window and plot came (text played: " << g_shot.sent << ")";
   EXPECT_EQ(g_shot.partTitle, "D1 (DIODE)");
   EXPECT_EQ(g_shot.plotTitle, "D1 - Forward Current");
+  EXPECT_TRUE(g_shot.pointerShapes);
   // The toolbar shows its images: the enabled buttons' are in colour (the
   // greyed ones and the bar itself are greys).
   int coloured = 0;
