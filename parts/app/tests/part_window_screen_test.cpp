@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <strings.h>
@@ -133,19 +134,33 @@ std::vector<std::string> FreshStart(const std::string& folder) {
   return {"-I", folder + "/kstv.ini", folder + "/m.lib"};
 }
 
-// The model editor's start-up in this process with the diode's text
-// played; capture: the frame captured and closed once the part window
-// shows.
-int RunWithDiode(const std::vector<std::string>& words, bool capture) {
+// The model editor's start-up in this process with the words, tick
+// called every 10 ms once its loop runs.
+int RunParts(const std::vector<std::string>& words, decltype(&Tick) tick) {
   std::vector<std::string> args{"parts"};
   args.insert(args.end(), words.begin(), words.end());
-  g_shot = Shot{};
-  g_shot.capture = capture;
-  const std::uintptr_t timer = SetTimer(nullptr, 0, 10, Tick);
+  const std::uintptr_t timer = SetTimer(nullptr, 0, 10, tick);
   if (timer == 0) return -1;
   const int code = partsWinMain(nullptr, nullptr, args, SW_SHOWNORMAL);
   KillTimer(nullptr, timer);
   return code;
+}
+
+// The diode's text played; capture: the frame captured and closed once the
+// part window and the plot show.
+int RunWithDiode(const std::vector<std::string>& words, bool capture) {
+  g_shot = Shot{};
+  g_shot.capture = capture;
+  return RunParts(words, Tick);
+}
+
+// run beside a hub of its own, which the program finds when it starts.
+void BesideAHub(const std::function<void()>& run) {
+  kstv::testing::ChildProcesses hub;
+  ASSERT_GT(hub.Spawn({Bin("quenta")}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000)) << "the hub did not come up";
+  run();
+  hub.EndAll();
 }
 
 constexpr char kOnDisplayFlag[] = "KSTV_PART_WINDOW_ON_DISPLAY";
@@ -169,14 +184,10 @@ TEST(PartWindowOnScreen, ADiodesPartWindowShowsAsDrawnHeadless) {
   DesktopReset();
   dir.write("work/kstv.ini", "");
   const std::string folder = dir.host("work");
-  {
-    kstv::testing::ChildProcesses hub;
-    ASSERT_GT(hub.Spawn({Bin("quenta")}), 0);
-    ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000)) << "the hub did not come up";
+  BesideAHub([&] {
     od::HeadlessScreenAsDisplay screen;
     EXPECT_EQ(RunWithDiode(FreshStart(folder), true), 0);
-    hub.EndAll();
-  }
+  });
   ASSERT_TRUE(g_shot.taken) << "no part window and plot came (text played: " << g_shot.sent << ")";
   EXPECT_EQ(g_shot.partTitle, "D1 (DIODE)");
   EXPECT_EQ(g_shot.plotTitle, "D1 - Forward Current");
@@ -275,15 +286,9 @@ void DialogTick(HWND, UINT, std::uintptr_t id, DWORD) {
 }
 
 int RunWithPageSetup(const std::vector<std::string>& words, bool capture) {
-  std::vector<std::string> args{"parts"};
-  args.insert(args.end(), words.begin(), words.end());
   g_dialog = DialogShot{};
   g_dialog.capture = capture;
-  const std::uintptr_t timer = SetTimer(nullptr, 0, 10, DialogTick);
-  if (timer == 0) return -1;
-  const int code = partsWinMain(nullptr, nullptr, args, SW_SHOWNORMAL);
-  KillTimer(nullptr, timer);
-  return code;
+  return RunParts(words, DialogTick);
 }
 
 constexpr char kPageSetupFlag[] = "KSTV_PAGE_SETUP_ON_DISPLAY";
@@ -304,13 +309,7 @@ TEST(PageSetupOnScreen, ThePageSetupOverAPlotShowsAsDrawnHeadless) {
   DesktopReset();
   dir.write("work/kstv.ini", "");
   const std::string folder = dir.host("work");
-  {
-    kstv::testing::ChildProcesses hub;
-    ASSERT_GT(hub.Spawn({Bin("quenta")}), 0);
-    ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000)) << "the hub did not come up";
-    EXPECT_EQ(RunWithPageSetup(FreshStart(folder), true), 0);
-    hub.EndAll();
-  }
+  BesideAHub([&] { EXPECT_EQ(RunWithPageSetup(FreshStart(folder), true), 0); });
   ASSERT_TRUE(g_dialog.done) << "no page set-up dialog came (part and plot shown: " << g_dialog.asked << ")";
   EXPECT_EQ(g_dialog.title, "Page Setup");
   ASSERT_GT(g_dialog.dialog.width, 100);
