@@ -7,14 +7,12 @@
 #include <vector>
 
 // The states a bit can hold (one byte per bit).
-enum : std::uint8_t {
-  BIT_0 = 0,  // logic low
-  BIT_1 = 1,  // logic high
-  BIT_X = 2,  // undetermined
-  BIT_R = 3,  // rising
-  BIT_F = 4,  // falling
-  BIT_Z = 5,  // high impedance
-};
+constexpr std::uint8_t BIT_0 = 0;  // logic low
+constexpr std::uint8_t BIT_1 = 1;  // logic high
+constexpr std::uint8_t BIT_X = 2;  // undetermined
+constexpr std::uint8_t BIT_R = 3;  // rising
+constexpr std::uint8_t BIT_F = 4;  // falling
+constexpr std::uint8_t BIT_Z = 5;  // high impedance
 
 // The radices of value texts; any other code formats like binary.
 enum Radix : int { RADIX_HEX = 1, RADIX_DEC = 2, RADIX_OCT = 3, RADIX_BIN = 4 };
