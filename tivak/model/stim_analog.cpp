@@ -320,7 +320,7 @@ double stimAnalog::minValue() {
 
 double stimAnalog::endTime() {
   stimMessageScope quiet(0);
-  const double n = stimInfiniteLoopIterations();
+  const double n = stimOptionIterations();
   double p[7] = {};
   auto params = [&](int count) {
     for (int i = 0; i < count; ++i)

@@ -23,7 +23,11 @@ void stimMessage(unsigned id, const char* first, const char* second) {
   const std::string format = GetErrorText(id);
   char text[1024];
   std::snprintf(text, sizeof text, format.c_str(), first ? first : "", second ? second : "");
-  MsgBoxWarning(text, nullptr);
+  stimShowText(text);
+}
+
+void stimShowText(const char* text) {
+  if (showStimMessages) MsgBoxWarning(text, nullptr);
 }
 
 bool nearlyEqual(double a, double b) {

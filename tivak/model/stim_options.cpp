@@ -136,6 +136,7 @@ void stimOptions::SetDefaults() {
 stimOptions* stimEditorOptions() { return g_options; }
 void setStimEditorOptions(stimOptions* options) { g_options = options; }
 
-int stimInfiniteLoopIterations() {
-  return g_options ? g_options->iterationsForInfiniteLoops.m_value : kDefaultIterations;
-}
+int stimOptionIterations() { return g_options ? g_options->iterationsForInfiniteLoops.m_value : kDefaultIterations; }
+int stimOptionBusRadix() { return g_options ? g_options->busRadixDefault.m_value : kRadixHex; }
+bool stimOptionSmartBus() { return g_options && g_options->smartBusFormatting.m_value; }
+bool stimOptionSyntacticRepeats() { return g_options && g_options->syntacticRepeats.m_value; }

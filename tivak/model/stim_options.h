@@ -66,6 +66,12 @@ class stimOptions : public CDisplayOptions {
 // in tools that make none).
 stimOptions* stimEditorOptions();
 void setStimEditorOptions(stimOptions* options);
-// How many passes of an endless repeat are drawn and evaluated: the
-// options' iterationsForInfiniteLoops, or its default 3 without options.
-int stimInfiniteLoopIterations();
+// The keys the model reads, from the options object, or the keys' defaults
+// while there is none: how many passes of an endless repeat are drawn and
+// evaluated (iterationsForInfiniteLoops, 3); the radix of bus values given
+// without one (busRadixDefault, kRadixHex); smartBusFormatting (off);
+// syntacticRepeats (off).
+int stimOptionIterations();
+int stimOptionBusRadix();
+bool stimOptionSmartBus();
+bool stimOptionSyntacticRepeats();
