@@ -35,26 +35,9 @@ stimTransition* clockLevel(int v, double delta) {
 
 }  // namespace
 
-int stimBusRadixDefault() {
-  const stimOptions* o = stimEditorOptions();
-  return o && o->busRadixDefault.m_value >= kRadixHex && o->busRadixDefault.m_value <= kRadixBin
-             ? o->busRadixDefault.m_value
-             : kRadixHex;
-}
-
-bool stimSmartBusFormatting() {
-  const stimOptions* o = stimEditorOptions();
-  return o && o->smartBusFormatting.m_value != 0;
-}
-
-bool stimSyntacticRepeats() {
-  const stimOptions* o = stimEditorOptions();
-  return o && o->syntacticRepeats.m_value != 0;
-}
-
 stimDigital::stimDigital(const char* name, int kind, int width)
     : stimAnalog(name, kind), tree(kind == kStimBus ? clampBusWidth(width) : 1, EK_BODY) {
-  if (kind == kStimBus) displayRadix = stimBusRadixDefault();
+  if (kind == kStimBus) displayRadix = stimOptionBusRadix();
   tree.reset();
 }
 
@@ -90,7 +73,7 @@ int stimDigital::assign(const stimBase& other) {
   return 0;
 }
 
-double stimDigital::endTime() { return tree.duration(stimInfiniteLoopIterations()); }
+double stimDigital::endTime() { return tree.duration(stimOptionIterations()); }
 
 int stimDigital::setWidth(int w) {
   if (w == width()) return 1;
@@ -235,6 +218,6 @@ int stimDigital::removeEntry(stimElement* el) {
 }
 
 stimRepeat* stimDigital::findRepeatAt(double t, int depth, int mode) const {
-  if (mode == 0) mode = stimSyntacticRepeats() ? 1 : 0;
+  if (mode == 0) mode = stimOptionSyntacticRepeats() ? 1 : 0;
   return tree.findRepeatAt(t, depth, mode);
 }

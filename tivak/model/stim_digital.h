@@ -77,14 +77,6 @@ class stimDigital : public stimAnalog {
   double timestep = 1.0;
 };
 
-// The editor settings the digital stimuli read (their defaults while the
-// program has no options object): the radix of new buses and of values
-// given without one, whether written bus values are hexadecimal, and
-// whether repeats are measured as written.
-int stimBusRadixDefault();
-bool stimSmartBusFormatting();
-bool stimSyntacticRepeats();
-
 // The bit count of a format array: 1, 3 and 4 count as themselves; any other
 // character, or 256 bits or more, gives 0.
 int stimFormatBits(const char* format);

@@ -9,7 +9,7 @@
 #include "simulator/util/engineering_text.h"
 #include "tivak/model/radix_letters.h"
 #include "tivak/model/stim_kinds.h"
-#include "tivak/model/stim_pwl.h"
+#include "tivak/model/stim_options.h"
 #include "zovad/data/value_parse.h"
 
 namespace {
@@ -97,7 +97,7 @@ std::string valueText(const busValue& value, bool smart) {
 
 class DigitalWriter {
  public:
-  DigitalWriter(stimDigital& stim, Out& out) : stim_(stim), out_(out), smart_(stimSmartBusFormatting()) {}
+  DigitalWriter(stimDigital& stim, Out& out) : stim_(stim), out_(out), smart_(stimOptionSmartBus()) {}
 
   void block(const stimBlock& b, int level) {
     // Each block starts and ends a run of its own: an assignment is left
@@ -336,7 +336,7 @@ class DigitalReader {
         }
       }
     }
-    if (stim_->width() > 1 && !radixGiven) stim_->displayRadix = stimBusRadixDefault();
+    if (stim_->width() > 1 && !radixGiven) stim_->displayRadix = stimOptionBusRadix();
     backTo(r_, start);
   }
 
@@ -591,7 +591,7 @@ int stimWriteDigital(stimDigital& stim, FileCache& file) {
   std::string head = ".STIMULUS " + stim.name + " STIM (";
   if (stim.kind == kStimBus) {
     head += std::to_string(stim.width()) + ", ";
-    head += stimSmartBusFormatting() ? std::string("0") : std::string(static_cast<std::size_t>(stim.width()), '1');
+    head += stimOptionSmartBus() ? std::string("0") : std::string(static_cast<std::size_t>(stim.width()), '1');
     head += ")";
     if (const char* radix = radixName(stim.displayRadix)) head += std::string(" ;! ") + radix;
   } else {
@@ -651,9 +651,6 @@ int stimWriteStatement(stimBase& entry, FileCache& target) {
     case kStimParamKind:
       if (auto* p = dynamic_cast<stimParam*>(&entry)) return stimWriteParam(*p, target);
       break;
-    case kStimPwl:
-      if (auto* w = dynamic_cast<stimPWL*>(&entry)) return w->write(target);
-      break;
     case kStimClock:
     case kStimStim:
     case kStimBus:
@@ -673,9 +670,6 @@ std::vector<std::unique_ptr<stimBase>> stimReadStatement(stimLibrary& library, c
     case kStimSin: made.push_back(stimReadAnalog(library, name, kind)); break;
     case kStimParamKind:
       if (auto p = stimReadParam(library, name)) made.push_back(std::move(p));
-      break;
-    case kStimPwl:
-      if (auto w = stimReadPWL(library, name)) made.push_back(std::move(w));
       break;
     case kStimStim: made.push_back(stimReadDigital(library, name, true)); break;
     default: break;
