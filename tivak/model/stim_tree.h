@@ -104,8 +104,7 @@ class stimElement : public stimObject {
   stimElement& operator=(const stimElement&) = delete;
 
   virtual double absTime() const;
-  // A detached copy (base time 0, no parent, no siblings); null when it
-  // cannot be allocated.
+  // A detached copy (base time 0, no parent, no siblings).
   virtual stimElement* clone() const;
   virtual bool hasAssignment() const { return false; }
   virtual bool beginsWithAssignment() const { return false; }
@@ -249,9 +248,12 @@ class stimBlock : public stimElement {
   stimRepeat* nextRepeat = nullptr;
   stimRepeat* prevRepeat = nullptr;
 
- protected:
   // Each child from `from` on takes its previous sibling's endTime as base.
   void rechainFrom(stimElement* from);
+
+ protected:
+  // seek's choice of the child to start from for time L of this frame.
+  void chooseStart(double L);
   void addTransitions(std::int32_t n);
   void unlinkRepeat(stimRepeat* r);
   void enterRepeat(stimRepeat* r);
