@@ -149,7 +149,7 @@ TEST_F(StimStatement, TransitionLinesRepeatsAndElidedAssignments) {
                                "+   +" + eng(1e-9, 's') + " 1010\r\n";
   EXPECT_EQ(text, expected);
   EXPECT_TRUE(everyLineEndsInCrLf(text));
-  EXPECT_EQ(text.find("1111"), std::string::npos);
+  EXPECT_EQ(text.find(" 1111\r"), std::string::npos);  // the count-0 loop's value
 }
 
 TEST_F(StimStatement, CyclesNeedAPositiveTimeStep) {
