@@ -36,6 +36,15 @@ const std::string kTail = ".STIMULUSX NOTREAD PULSE( 0 1 )\n.END\n";
 
 std::string Fixture() { return kOldHeader + kForeign + kComment + kPulse + kClock + kBus + kParam + kTail; }
 
+// SIN( 0 1 1k ): offset 0, amplitude 1, 1 kHz.
+std::unique_ptr<stimBase> NewSin() {
+  auto sin = std::make_unique<stimAnalog>("S1", kStimSin);
+  sin->setParam(0, "0");
+  sin->setParam(1, "1");
+  sin->setParam(2, "1k");
+  return sin;
+}
+
 class StimLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,8 +124,8 @@ TEST_F(StimLibraryTest, ReadFindsTheStatementsTheirPlacesAndLines) {
 }
 
 TEST_F(StimLibraryTest, ASecondDefinitionWinsAndTheFirstGoesOnSave) {
-  const std::string first = ".STIMULUS V2 PULSE( 0 1 )\n";
-  const std::string second = ".STIMULUS v2 PULSE( 0 7 )\n";
+  const std::string first = ".STIMULUS V2 PULSE( 0 1 0 1n 1n 5n 10n )\n";
+  const std::string second = ".STIMULUS v2 PULSE( 0 7 0 1n 1n 5n 10n )\n";
   dir.write("work/dup.stl", "* h\n" + first + "; between\n" + second);
   stimLibrary library;
   Hook(library);
@@ -126,10 +135,10 @@ TEST_F(StimLibraryTest, ASecondDefinitionWinsAndTheFirstGoesOnSave) {
   EXPECT_EQ(library.countStimuli(kStimLiveFlags), 1);
   stimBase* v2 = library.findStimulus("V2", kStimLiveFlags);
   ASSERT_NE(v2, nullptr);
-  EXPECT_DOUBLE_EQ(ValueAt(v2, 0), 0);
+  EXPECT_DOUBLE_EQ(ValueAt(v2, 3e-9), 7);  // on the second one's top
   ASSERT_EQ(library.save(nullptr), 0);
   const std::string saved = dir.read("work/dup.stl");
-  EXPECT_EQ(saved.find("PULSE( 0 1 )"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("PULSE( 0 1 "), std::string::npos) << saved;
   EXPECT_NE(saved.find("; between\n"), std::string::npos) << saved;
   stimLibrary again;
   Hook(again);
@@ -145,7 +154,7 @@ TEST_F(StimLibraryTest, AnInPlaceSaveKeepsForeignTextAndBacksTheOldFileUp) {
   Hook(library);
   ASSERT_EQ(library.read(path.c_str()), 0);
   library.m_display = library.readDisplayState();
-  std::unique_ptr<stimBase> sin = std::make_unique<stimAnalog>("S1", kStimSin);
+  std::unique_ptr<stimBase> sin = NewSin();
   stimBase* existing = nullptr;
   ASSERT_EQ(library.addStimulus(sin, &existing, false), 0);
   EXPECT_TRUE(library.modified());
@@ -186,7 +195,7 @@ TEST_F(StimLibraryTest, AnInPlaceSaveKeepsForeignTextAndBacksTheOldFileUp) {
   EXPECT_EQ(Names(again.stimuli()), (std::vector<std::string>{"B1", "C1", "S1", "V1"}));
   EXPECT_EQ(Names(again.parameters()), (std::vector<std::string>{"TR"}));
   for (const char* name : {"V1", "S1"})
-    for (double t : {0.0, 0.3, 1.05, 2.25, 3.7})
+    for (double t : {0.0, 1e-4, 0.3, 1.05, 2.25, 3.7})
       EXPECT_DOUBLE_EQ(ValueAt(again.findStimulus(name, kStimLiveFlags), t),
                        ValueAt(library.findStimulus(name, kStimLiveFlags), t))
           << name << " at " << t;
@@ -246,7 +255,7 @@ TEST_F(StimLibraryTest, AFailedWriteLeavesTheFileAndTheLibraryModified) {
   stimLibrary library;
   Hook(library);
   ASSERT_EQ(library.read(path.c_str()), 0);
-  std::unique_ptr<stimBase> sin = std::make_unique<stimAnalog>("S1", kStimSin);
+  std::unique_ptr<stimBase> sin = NewSin();
   stimBase* existing = nullptr;
   ASSERT_EQ(library.addStimulus(sin, &existing, false), 0);
   struct rlimit old {};
