@@ -61,7 +61,7 @@ class stimAnalog : public stimBase {
  protected:
   // The range for the kinds of this class; false when a parameter fails.
   // A kind whose range follows the plot clears *keep.
-  virtual bool computeRange(double* low, double* high, bool* keep);
+  virtual bool kindRange(double* low, double* high, bool* keep);
   // Copies the list and cached range of other (same kind).
   void copyParams(const stimAnalog& other);
 

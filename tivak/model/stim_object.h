@@ -37,6 +37,8 @@ class stimMessageScope {
 // Shows the string-table text id, formatted with up to two texts, as a
 // warning box while showStimMessages is set.
 void stimMessage(unsigned id, const char* first = nullptr, const char* second = nullptr);
+// Shows a finished text as the warning box while showStimMessages is set.
+void stimShowText(const char* text);
 
 // Times and divisors are compared with these: a and b count as equal unless
 // ||a| - |b|| * 1e12 is at least 1e-8 and greater than both |a| and |b|; x
