@@ -265,7 +265,8 @@ int stimPWL::readBody(const char* text, std::size_t length, int firstLine) {
       bool isText = false;
       if (v.empty()) return fail(line, PWL_TEXT_BAD_NUMBER, v);
       if (!plainNumber(v, &vv)) {
-        if (v.find('{') == std::string::npos) return fail(line, PWL_TEXT_BAD_NUMBER, v);
+        // An expression is a whole brace pair on one line.
+        if (v.front() != '{' || v.back() != '}') return fail(line, PWL_TEXT_BAD_NUMBER, v);
         isText = true;
       }
       if (lx.peek() != ')') return fail(line, PWL_TEXT_UNBALANCED, "");
@@ -305,7 +306,8 @@ int stimPWL::readBody(const char* text, std::size_t length, int firstLine) {
     if (!strcasecmp(w, "TIME_SCALE_FACTOR") || !strcasecmp(w, "VALUE_SCALE_FACTOR")) {
       int i = (w[0] == 'T' || w[0] == 't') ? 0 : 1;
       std::string value = lx.item();
-      if (value.empty()) return fail(line, PWL_TEXT_BAD_NUMBER, word);
+      if (value.empty() || (value.front() == '{' && value.back() != '}'))
+        return fail(line, PWL_TEXT_BAD_NUMBER, word);
       factorTexts[i] = value;
       factorGiven[i] = true;
       continue;
