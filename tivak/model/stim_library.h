@@ -97,9 +97,10 @@ class stimLibrary : public FileCache, public stimLibraryLink {
   // could have written it.
   stimDisplayState readDisplayState();
 
-  // Entries: the library owns what it is given.
-  int addStimulus(std::unique_ptr<stimBase> entry, stimBase** existing, bool replace);
-  int addParameter(std::unique_ptr<stimBase> entry, bool replace, stimBase** existing);
+  // Entries: the library takes what it adds or replaces from (entry is
+  // then empty); an entry not taken stays with the caller.
+  int addStimulus(std::unique_ptr<stimBase>& entry, stimBase** existing, bool replace);
+  int addParameter(std::unique_ptr<stimBase>& entry, bool replace, stimBase** existing);
   int parseParameter(const char* text, bool replace, stimBase** existing);
   stimBase* findStimulus(const char* name, unsigned classBits, unsigned allowed) const;
   stimBase* findParameter(const char* name, unsigned allowed) const;
