@@ -739,6 +739,19 @@ int stimLibrary::save(const char* name) {
 
 namespace {
 
+std::vector<std::string> BlankSeparated(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ') ++j;
+    if (j > i) words.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
 // The lines the header writer puts out, ";!" taken off: the group heads,
 // their item and field lines, and "Ok".
 bool writerLine(const std::string& line, std::string* group) {
@@ -753,15 +766,7 @@ bool writerLine(const std::string& line, std::string* group) {
   }
   if (*group == "Stimulus Get") {
     // " name Analog" or " name Digital" pairs.
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-      while (i < line.size() && line[i] == ' ') ++i;
-      size_t j = i;
-      while (j < line.size() && line[j] != ' ') ++j;
-      if (j > i) words.push_back(line.substr(i, j - i));
-      i = j;
-    }
+    const std::vector<std::string> words = BlankSeparated(line);
     if (words.empty() || words.size() % 2 != 0) return false;
     for (size_t k = 1; k < words.size(); k += 2)
       if (words[k] != "Analog" && words[k] != "Digital") return false;
@@ -853,15 +858,7 @@ stimDisplayState stimLibrary::readDisplayState() {
     } else if (line == "Ok") {
       group.clear();
     } else if (group == "Stimulus Get") {
-      size_t k = 0;
-      std::vector<std::string> words;
-      while (k < line.size()) {
-        while (k < line.size() && line[k] == ' ') ++k;
-        size_t e = line.find(' ', k);
-        if (e == std::string::npos) e = line.size();
-        if (e > k) words.push_back(line.substr(k, e - k));
-        k = e;
-      }
+      const std::vector<std::string> words = BlankSeparated(line);
       for (size_t w = 0; w + 1 < words.size(); w += 2) state.shown.push_back({words[w], words[w + 1] == "Digital"});
     } else if (line == "AutoUniverse" || line == "ManualUniverse") {
       state.universe = line;
