@@ -308,10 +308,12 @@ void stimLibrary::readStatement(std::int32_t start, std::int32_t line) {
   if (c != '\n' && c >= 0) readUntil(name, 512, " \t\n;");
   c = skipBlanks(kLexBlank | kLexParen);
   if (c != '\n' && c >= 0) readClass(word, 512, kLexWord);
-  c = skipBlanks(kLexBlank | kLexParen);
   const int kind = word.empty() || name.empty() ? kStimUnknown : kindFromName(word.c_str());
   std::vector<std::unique_ptr<stimBase>> made;
+  // The kinds' readers start right after the kind word (a PWL's first
+  // point begins with its parenthesis).
   if (kind == kStimParamKind) {
+    c = skipBlanks(kLexBlank | kLexParen);
     std::string value;
     if (c != '\n' && c >= 0) readToken(value, 512);
     if (!value.empty()) made.push_back(std::make_unique<stimParam>(name.c_str(), value.c_str()));
