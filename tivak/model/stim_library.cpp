@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "common/managedfile.h"
+#include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "common/tempfile.h"
@@ -78,6 +79,8 @@ unsigned stimCharClass(int c) {
 }
 
 stimLibrary::stimLibrary(const char* path, int mode) {
+  // The objects ask the open library for parameters and its stamp.
+  setStimCurrentLibrary(this);
   if (path != nullptr && path[0] != '\0') {
     m_path = path;
     Open(path, mode);
@@ -100,10 +103,16 @@ stimLibrary::~stimLibrary() {
 void stimLibrary::stepCounter() { m_changeCounter = static_cast<std::uint16_t>((m_changeCounter - 2) % 32000 + 3); }
 
 void stimLibrary::warn(const std::string& text) const {
-  if (m_user.warn) m_user.warn(text);
+  if (m_user.warn)
+    m_user.warn(text);
+  else if (showStimMessages)
+    MsgBoxWarningCaption("Warning", text.c_str(), nullptr);
 }
 
-bool stimLibrary::ask(const std::string& text) const { return m_user.ask ? m_user.ask(text) : false; }
+bool stimLibrary::ask(const std::string& text) const {
+  if (m_user.ask) return m_user.ask(text);
+  return MsgBoxOkCancel("Warning", text.c_str(), nullptr, 0) == MSGBOX_OK;
+}
 
 void stimLibrary::readerWarning(const std::string& text) const {
   warn(m_path + "(" + std::to_string(m_line) + "): " + text);
@@ -760,8 +769,10 @@ bool writerLine(const std::string& line, std::string* group) {
 }  // namespace
 
 int stimLibrary::extractCommands(std::string& fileName) {
-  if (m_commandBlock <= 0 && m_headerEnd <= 0) return 0;
+  if (m_commandBlock <= 0) return 0;
+  stimLibraryLink* const current = stimCurrentLibrary();
   stimLibrary file;
+  setStimCurrentLibrary(current);
   if (m_path.empty() || file.Open(m_path.c_str(), kOpenOnePage) != 0) return 0;
   file.m_position = m_commandBlock;
   // The line number of the block, for the warnings.

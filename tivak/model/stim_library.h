@@ -54,9 +54,9 @@ struct stimDisplayState {
   bool empty() const { return shown.empty() && axis.empty() && universe.empty(); }
 };
 
-// How the library asks the user a question or shows a warning (the editor
-// puts up its boxes; the tool answers from its options). Ask answers true
-// for OK.
+// How the library asks the user a question or shows a warning; unset, the
+// boxes captioned "Warning" (OK/Cancel for the question) come up. Ask
+// answers true for OK.
 struct stimLibraryUser {
   std::function<bool(const std::string& text)> ask;
   std::function<void(const std::string& text)> warn;
@@ -64,8 +64,9 @@ struct stimLibraryUser {
 
 class stimLibrary : public FileCache, public stimLibraryLink {
  public:
-  // An empty library; with a path the file is opened in mode (FileCache's
-  // open flags).
+  // An empty library, the open one for the stimulus objects until it is
+  // destroyed; with a path the file is opened in mode (FileCache's open
+  // flags).
   explicit stimLibrary(const char* path = nullptr, int mode = 0);
   ~stimLibrary() override;
   stimLibrary(const stimLibrary&) = delete;
