@@ -10,6 +10,7 @@
 #include "tivak/model/radix_letters.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_options.h"
+#include "tivak/model/stim_pwl.h"
 #include "zovad/data/value_parse.h"
 
 namespace {
@@ -651,6 +652,9 @@ int stimWriteStatement(stimBase& entry, FileCache& target) {
     case kStimParamKind:
       if (auto* p = dynamic_cast<stimParam*>(&entry)) return stimWriteParam(*p, target);
       break;
+    case kStimPwl:
+      if (auto* w = dynamic_cast<stimPWL*>(&entry)) return w->write(target);
+      break;
     case kStimClock:
     case kStimStim:
     case kStimBus:
@@ -668,6 +672,9 @@ std::vector<std::unique_ptr<stimBase>> stimReadStatement(stimLibrary& library, c
     case kStimPulse:
     case kStimSffm:
     case kStimSin: made.push_back(stimReadAnalog(library, name, kind)); break;
+    case kStimPwl:
+      if (auto w = stimReadPWL(library, name)) made.push_back(std::move(w));
+      break;
     case kStimStim: made.push_back(stimReadDigital(library, name, true)); break;
     default: break;
   }

@@ -12,6 +12,7 @@
 #include "platform/window/testdriver.h"
 #include "simulator/util/engineering_text.h"
 #include "tivak/model/stim_options.h"
+#include "tivak/model/stim_pwl.h"
 #include "tivak/model/stim_statement.h"
 
 namespace stim_statement_test {
@@ -453,4 +454,29 @@ TEST_F(StimStatement, WrittenStatementsReadBackTheSame) {
             text);
   EXPECT_TRUE(r.warnings.empty());
 }
+
+TEST_F(StimStatement, ADuplicateNameWarnsOnceAndTheLaterWins) {
+  const Read r = readText("dup.stl",
+                          ".STIMULUS D STIM (1, 1)\n+ 0 0\n"
+                          ".STIMULUS D STIM (1, 1)\n+ 0 1\n");
+  ASSERT_TRUE(r.digital("D"));
+  EXPECT_EQ(events(*r.digital("D")), "0@1");
+  EXPECT_EQ(r.lib->countStimuli(kStimLiveFlags), 1);
+  EXPECT_EQ(r.warnings.size(), 1u);
+}
+
+TEST_F(StimStatement, EveryKindGoesToItsOwnWriter) {
+  stimPWL pwl("P");
+  stimParam param("VDD", "5");
+  stimAnalog exp("E", kStimExp);
+  stimDigital stim("S", kStimStim, 1);
+  const std::string text = written("kinds.stl", [&](FileCache& f) {
+    return stimWriteStatement(pwl, f) | stimWriteStatement(param, f) | stimWriteStatement(exp, f) |
+           stimWriteStatement(stim, f);
+  });
+  for (const char* head : {".STIMULUS P PWL\r\n", ".STIMULUS VDD PARAM 5\r\n", ".STIMULUS E EXP( ",
+                           ".STIMULUS S STIM (1, 1)\r\n"})
+    EXPECT_NE(text.find(head), std::string::npos) << head;
+}
+
 }  // namespace stim_statement_test
