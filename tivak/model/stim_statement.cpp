@@ -419,6 +419,9 @@ class DigitalReader {
     double t = 0;
     char unit = ' ';
     bool ok = ParseValueWithSuffix(run.c_str(), &t, &unit) != 0;
+    // A time at or past the one that stands for "never" (an overflowing
+    // 1e999 reads as it) cannot be reached.
+    if (ok && (!std::isfinite(t) || !isFiniteTime(std::fabs(t)))) ok = false;
     const bool cycles = unit == 'c' || unit == 'C';
     if (ok && cycles) {
       if (stim_->timestepText)

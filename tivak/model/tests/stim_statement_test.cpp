@@ -308,7 +308,7 @@ TEST_F(StimStatement, TimesInCyclesAndBadTimes) {
   const Read r = readText("times.stl",
                           ".STIMULUS NOSTEP STIM (1, 1)\n+ 0 0\n+ 2c 1\n+ 5n 0\n"
                           ".STIMULUS STEP STIM (1, 1)\n+ TIMESTEP = 10n\n+ 0 0\n+ 2c 1\n+ +1c 0\n"
-                          ".STIMULUS BACK STIM (1, 1)\n+ 0 0\n+ 10n 1\n+ 5n 0\n+ 10n 1\n+ 20n 0\n");
+                          ".STIMULUS BACK STIM (1, 1)\n+ 0 0\n+ 10n 1\n+ 5n 0\n+ 10n 1\n+ 20n 0\n+ 1e999 1\n+ +1e999 1\n");
   stimDigital* nostep = r.digital("NOSTEP");
   ASSERT_TRUE(nostep);
   EXPECT_EQ(events(*nostep), "0@0 5e-09@0");
@@ -319,9 +319,10 @@ TEST_F(StimStatement, TimesInCyclesAndBadTimes) {
   EXPECT_EQ(events(*step), "0@0 2e-08@1 3e-08@0");
   stimDigital* back = r.digital("BACK");
   ASSERT_TRUE(back);
-  // 5 ns comes before 10 ns and the second 10 ns equals it: both refused.
+  // 5 ns comes before 10 ns and the second 10 ns equals it: both refused,
+  // as are the overflowing times.
   EXPECT_EQ(events(*back), "0@0 1e-08@1 2e-08@0");
-  EXPECT_EQ(r.warnings.size(), 3u);
+  EXPECT_EQ(r.warnings.size(), 5u);
 }
 
 TEST_F(StimStatement, RepeatsAndTheirSyntaxErrors) {
