@@ -131,6 +131,9 @@ TEST_F(StimStatement, TransitionLinesRepeatsAndElidedAssignments) {
   bus.tree.insert(loop, nullptr);
   auto* forever = new stimRepeat(4, -1);
   forever->insert(step(4, EK_ASSIGN, 1e-9, "1010"), nullptr);
+  // The last of a loop body is written even when it repeats the one before
+  // and a transition follows the loop: its time is part of each pass.
+  forever->insert(step(4, EK_ASSIGN, 2e-9, "1010"), nullptr);
   bus.tree.insert(forever, nullptr);
   // The same value as the last before it but nothing after: written.
   bus.tree.insert(step(4, EK_ASSIGN, 1e-9, "1010"), nullptr);
@@ -145,6 +148,7 @@ TEST_F(StimStatement, TransitionLinesRepeatsAndElidedAssignments) {
                                "+   EndRepeat\r\n"
                                "+   Repeat Forever\r\n"
                                "+      +" + eng(1e-9, 's') + " 1010\r\n"
+                               "+      +" + eng(2e-9, 's') + " 1010\r\n"
                                "+   EndRepeat\r\n"
                                "+   +" + eng(1e-9, 's') + " 1010\r\n"
                                "+   +" + eng(1e-9, 's') + " 1010\r\n";
