@@ -309,10 +309,12 @@ TEST(PwlEdit, TheThirtyFirstPointSplitsTheBlock) {
   struct Case {
     double at;  // where the new point goes (after the point at this time)
     int slotInNew;
-  } cases[] = {{30, 0}, {10, 10}};
+    bool relative;  // points after the first given relative to the one before
+  } cases[] = {{30, 0, false}, {10, 10, false}, {10, 10, true}};
   for (const Case& c : cases) {
-    std::string body;
-    for (int i = 1; i <= 30; ++i) body += "( " + std::to_string(i) + ", " + std::to_string(i) + " )\n";
+    std::string body = "( 1, 1 )\n";
+    for (int i = 2; i <= 30; ++i)
+      body += (c.relative ? "( +1, " : "( " + std::to_string(i) + ", ") + std::to_string(i) + " )\n";
     auto pwl = Read(body);
     ASSERT_EQ(pwl->check(0), 1);
     ASSERT_EQ(pwl->elements->pointCount, 30);
@@ -326,6 +328,8 @@ TEST(PwlEdit, TheThirtyFirstPointSplitsTheBlock) {
     EXPECT_EQ(points, 31);
     // Every old point keeps its place; the new one lies half way on.
     EXPECT_DOUBLE_EQ(At(*pwl, 20).value, 20);
+    EXPECT_DOUBLE_EQ(At(*pwl, 11).value, 11);
+    EXPECT_DOUBLE_EQ(pwl->endTime(), c.at == 30 ? 30.5 : 30);
     EXPECT_DOUBLE_EQ(At(*pwl, c.at + 0.5).value, -1);
   }
 }
