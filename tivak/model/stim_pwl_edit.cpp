@@ -364,9 +364,8 @@ int stimPWL::collectHandles(pwlElement* list, pwlHandleTable* table, int* firstH
           h = pwlHandle{};
           h.time = first + e->period;
           h.timeOffset = e->start;
+          // It stands for a point of a later iteration: shown, never moved.
           h.value = b->points[slot].value;
-          h.block = b;
-          h.slot = static_cast<std::int16_t>(slot);
           h.depth = static_cast<std::int16_t>(depth);
           h.handleFlags = kHandleLaterIteration;
         }

@@ -406,3 +406,46 @@ TEST(PwlEdit, ASmallTableStopsMarkingWithTheMessage) {
 }
 
 }  // namespace stim_pwl_test
+
+namespace stim_pwl_test {
+
+// A loop's first iteration is marked point by point; the later ones by the
+// second iteration's first point and the loop's end (times worked out from
+// the layout: the loop starts at 1, its body spans 2, three iterations).
+TEST(PwlEdit, ALoopIsMarkedByItsFirstIterationAndTwoLaterHandles) {
+  auto pwl = Read("+ ( 1, 5 )\n+ Repeat For 3\n+ ( +1, 1 )\n+ ( +1, 0 )\n+ EndRepeat\n");
+  std::unique_ptr<pwlHandleTable> table(pwl->makeHandles(0, 10, 40));
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->used, 6);
+  struct Want {
+    double time, offset, value;
+    std::int16_t flags;
+    bool block;
+  } want[] = {{0, 0, 0, 0, false},
+              {1, 0, 5, 0, true},
+              {1, 1, 1, kHandleRelative, true},
+              {2, 1, 0, kHandleRelative, true},
+              {3, 1, 1, kHandleLaterIteration, false},
+              {7, 0, 0, kHandleLaterIteration, false}};
+  for (int i = 0; i < 6; ++i) {
+    const pwlHandle& h = table->handles[i];
+    EXPECT_DOUBLE_EQ(h.time, want[i].time) << i;
+    EXPECT_DOUBLE_EQ(h.timeOffset, want[i].offset) << i;
+    EXPECT_DOUBLE_EQ(h.value, want[i].value) << i;
+    EXPECT_EQ(h.handleFlags, want[i].flags) << i;
+    EXPECT_EQ(h.block != nullptr, want[i].block) << i;
+  }
+  // A later iteration's handle is not a point that can move.
+  table->firstSelected = 4;
+  EXPECT_EQ(pwl->applyHandles(table.get(), 0), -1);
+  // Moving a point of the first iteration moves it in every iteration.
+  table->firstSelected = 2;
+  table->handles[2].time = 0.5;
+  table->handles[2].value = 2;
+  EXPECT_EQ(pwl->applyHandles(table.get(), 0), 1);
+  EXPECT_DOUBLE_EQ(At(*pwl, 3.5).value, 2);
+  EXPECT_DOUBLE_EQ(At(*pwl, 5.5).value, 2);
+  EXPECT_DOUBLE_EQ(pwl->endTime(), 7);
+}
+
+}  // namespace stim_pwl_test
