@@ -72,8 +72,14 @@ void stimRepeat::recomputeFinalValue() {
 
     if (r->parent == nullptr || r->parent->kind != EK_REPEAT) return;
     auto* p = static_cast<stimRepeat*>(r->parent);
-    const bool goOn = p->lastAssigning == r || (p->lastAssigning == nullptr && r->lastAssigning != nullptr) ||
-                      (p->lastAssigning != nullptr && p->lastAssigning->startTime() < r->startTime());
+    // The enclosing loop's end value depends on r when r is, or lies after,
+    // its last assignment. List order decides: a loop whose body starts at
+    // delta 0 starts at the same time as the assignment before it.
+    bool after = false;
+    if (p->lastAssigning != nullptr) {
+      for (const stimElement* e = r->prev; e != nullptr && !after; e = e->prev) after = e == p->lastAssigning;
+    }
+    const bool goOn = p->lastAssigning == r || (p->lastAssigning == nullptr && r->hasAssignment()) || after;
     if (!goOn) return;
     r = p;
   }

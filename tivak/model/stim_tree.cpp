@@ -166,9 +166,9 @@ const stimTransition* stimBlock::firstTransition() const {
 }
 
 // A plain block does not begin with an assignment of its own; a loop
-// answers for its body.
+// answers for its body, unless it runs no times.
 bool stimBlock::beginsWithAssignment() const {
-  if (kind != EK_REPEAT) return false;
+  if (kind != EK_REPEAT || static_cast<const stimRepeat*>(this)->count == 0) return false;
   const stimElement* e = nonEmptyChildAfter(nullptr);
   return e != nullptr && e->beginsWithAssignment();
 }
@@ -179,6 +179,9 @@ bool stimBlock::beginsWithIncrDecr() const {
 }
 
 double stimBlock::startTime() const {
+  // A loop run no times has no first event: it starts (and ends) at its
+  // base time, so that the children of a block stay in time order.
+  if (kind == EK_REPEAT && static_cast<const stimRepeat*>(this)->count == 0) return baseTime;
   const stimElement* e = nonEmptyChildAfter(nullptr);
   return baseTime + (e != nullptr ? e->startTime() : 0.0);
 }
@@ -431,17 +434,28 @@ double stimRepeat::spanEnd() const {
 
 void stimRepeat::insert(stimElement* el, stimElement* after) {
   stimBlock::insert(el, after);
-  if (el->hasAssignment() && (lastAssigning == nullptr || lastAssigning->startTime() < el->startTime())) {
-    lastAssigning = el;
-    recomputeFinalValue();
-  }
+  bodyChanged(el);
 }
 
 void stimRepeat::remove(stimElement* el) {
   stimBlock::remove(el);
-  if (el == lastAssigning) {
-    lastAssigning = nullptr;
+  bodyChanged(el);
+}
+
+// Any element after the last assignment changes the end-of-iteration value,
+// assigning or not; and a body without assignments still counts in the end
+// value of a loop around it that assigns.
+void stimRepeat::bodyChanged(const stimElement* el) {
+  if (el->hasAssignment() || lastAssigning != nullptr) {
     recomputeFinalValue();
+    return;
+  }
+  for (stimBlock* p = parent; p != nullptr && p->kind == EK_REPEAT; p = p->parent) {
+    auto* r = static_cast<stimRepeat*>(p);
+    if (r->lastAssigning != nullptr) {
+      r->recomputeFinalValue();
+      return;
+    }
   }
 }
 

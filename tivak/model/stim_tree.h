@@ -270,7 +270,8 @@ class stimRepeat : public stimBlock {
   ~stimRepeat() override = default;
 
   stimElement* clone() const override;
-  bool hasAssignment() const override { return lastAssigning != nullptr; }
+  // A loop run no times assigns nothing, whatever its body holds.
+  bool hasAssignment() const override { return lastAssigning != nullptr && count != 0; }
   double endTime() const override;
   int apply(busValue& v) override;
   double absEndTime() const override;
@@ -293,6 +294,8 @@ class stimRepeat : public stimBlock {
   busValue finalValue;
 
  private:
+  // Keeps finalValue (and those of the loops around) current after an edit.
+  void bodyChanged(const stimElement* el);
   // Number of iterations before the one L falls in (boundaries belong to
   // the earlier iteration).
   double iterationsBefore(double L) const;
