@@ -280,6 +280,27 @@ pwlElement* stimPWL::findPointAfter(pwlElement* list, double t, double* outTime,
   return nullptr;
 }
 
+namespace {
+
+// The last live point of a loop's body (time in the body's frame).
+bool bodyLastPoint(const pwlElement* loop, double* time, double* value) {
+  bool found = false;
+  for (const pwlElement* b = loop->body; b; b = b->next) {
+    if (b->type != kPwlPoints) continue;
+    double running = b->start;
+    for (int i = 0; i < b->pointCount; ++i) {
+      if (!b->live(i)) continue;
+      running = advance(running, b->points[i]);
+      *time = running;
+      *value = b->points[i].value;
+      found = true;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 void stimPWL::takeLastPoint(const pwlElement* e) {
   if (e->type == kPwlPoints) {
     double running = e->start;
@@ -294,19 +315,7 @@ void stimPWL::takeLastPoint(const pwlElement* e) {
   if (e->type != kPwlRepeat || e->count == 0 || e->zeroPeriod) return;
   double last = 0;
   double lastValue = 0;
-  bool found = false;
-  for (const pwlElement* b = e->body; b; b = b->next) {
-    if (b->type != kPwlPoints) continue;
-    double running = b->start;
-    for (int i = 0; i < b->pointCount; ++i) {
-      if (!b->live(i)) continue;
-      running = advance(running, b->points[i]);
-      last = running;
-      lastValue = b->points[i].value;
-      found = true;
-    }
-  }
-  if (found) {
+  if (bodyLastPoint(e, &last, &lastValue)) {
     cursorTime = e->end - e->period + last;
     cursorValue = lastValue;
   }
@@ -358,19 +367,11 @@ int stimPWL::walkList(pwlElement* list, double u, double* value, double* next) {
         if (k > 0) {
           // The previous iteration ended on the body's last point.
           double last = 0;
-          double lastValue = cursorValue;
-          for (pwlElement* b = e->body; b; b = b->next) {
-            if (b->type != kPwlPoints) continue;
-            double running = b->start;
-            for (int i = 0; i < b->pointCount; ++i) {
-              if (!b->live(i)) continue;
-              running = advance(running, b->points[i]);
-              last = running;
-              lastValue = b->points[i].value;
-            }
+          double lastValue = 0;
+          if (bodyLastPoint(e, &last, &lastValue)) {
+            cursorTime = base - e->period + last;
+            cursorValue = lastValue;
           }
-          cursorTime = base - e->period + last;
-          cursorValue = lastValue;
         }
         cursorTime -= base;
         double bodyNext = 0;
@@ -422,10 +423,6 @@ int stimPWL::evaluate(double t, double* value, double* next) {
     double first = 0;
     if (elements && findPointAfter(elements, 0, &first, 0, nullptr)) *next = first * ts;
     return 1;
-  }
-  if (before(u, cursorTime)) {
-    cursorValue = initialValue;
-    cursorTime = 0;
   }
   cursorElement = nullptr;
   // Every walk starts from the initial point so that the result does not

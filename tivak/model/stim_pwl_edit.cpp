@@ -226,6 +226,12 @@ int stimPWL::insertPoint(pwlElement** hint, double v, double t, double s, double
     block->next = nb;
     int moved = kPwlBlockSlots - u;
     for (int k = 0; k < moved; ++k) nb->points[k] = block->points[u + k];
+    // The first moved point keeps its place: relative to a point that
+    // stays behind, it becomes absolute.
+    if (moved > 0 && (nb->points[0].pointFlags & kPwlPointRelative)) {
+      nb->points[0].time += running;
+      nb->points[0].pointFlags &= ~kPwlPointRelative;
+    }
     nb->pointCount = static_cast<std::int16_t>(moved);
     nb->end = block->end;
     if (u == kPwlBlockSlots) {
@@ -267,18 +273,10 @@ int stimPWL::insertPoint(pwlElement** hint, double v, double t, double s, double
       }
     }
   } else {
-    pwlElement* nb = target->next;
-    nb->start = t + i;
-    for (int k = 0; k < nb->pointCount; ++k) {
-      if (!nb->live(k)) continue;
-      if (nb->points[k].pointFlags & kPwlPointRelative) {
-        if (!shift) nb->points[k].time -= i;
-      } else if (shift) {
-        nb->points[k].time += i;
-      }
-      takenUp = !shift || true;
-      break;
-    }
+    // The moved points keep their times; the new block starts at the new
+    // point.
+    target->next->start = t + i;
+    takenUp = true;
   }
   pwlRecomputeEnd(target);
   if (!takenUp) result |= shiftFollowing(target->next, i, shift);
@@ -366,9 +364,8 @@ int stimPWL::collectHandles(pwlElement* list, pwlHandleTable* table, int* firstH
           h = pwlHandle{};
           h.time = first + e->period;
           h.timeOffset = e->start;
+          // It stands for a point of a later iteration: shown, never moved.
           h.value = b->points[slot].value;
-          h.block = b;
-          h.slot = static_cast<std::int16_t>(slot);
           h.depth = static_cast<std::int16_t>(depth);
           h.handleFlags = kHandleLaterIteration;
         }

@@ -17,7 +17,15 @@ std::unique_ptr<stimPWL> stimReadPWL(stimLibrary& library, const char* name) {
     library.m_position = end;
     return nullptr;
   }
-  library.m_position = end;
+  // The position stays before the statement's last line end, where the
+  // other readers leave it: the library ends the statement from there.
+  std::int32_t stop = end;
+  if (!text.empty() && text.back() == '\n') {
+    --stop;
+    text.pop_back();
+    library.m_line -= 1;
+  }
+  library.m_position = stop;
   auto pwl = std::make_unique<stimPWL>(name);
   if (pwl->readBody(text.data(), text.size(), line) != 0) return nullptr;
   return pwl;

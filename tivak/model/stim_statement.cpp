@@ -10,6 +10,7 @@
 #include "tivak/model/radix_letters.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_options.h"
+#include "tivak/model/stim_pwl.h"
 #include "zovad/data/value_parse.h"
 
 namespace {
@@ -286,8 +287,10 @@ class DigitalReader {
       show(message);
     }
     if (atStatementEnd(r_.skipBlanks(kSkipItems))) return false;
+    // Up to width characters of the array; any but 1, 3 and 4 (a leading 0
+    // asks for radix notation) make it invalid.
     std::string format;
-    for (int c = peekChar(r_); c > 0 && std::strchr("0134", c) && static_cast<int>(format.size()) < width;
+    for (int c = peekChar(r_); c > 0 && (stimCharClass(c) & kLexValue) && static_cast<int>(format.size()) < width;
          c = peekChar(r_))
       format += static_cast<char>(r_.readChar());
     const int bits = stimFormatBits(format.c_str());
@@ -416,7 +419,11 @@ class DigitalReader {
     double t = 0;
     char unit = ' ';
     bool ok = ParseValueWithSuffix(run.c_str(), &t, &unit) != 0;
-    if (ok && (unit == 'c' || unit == 'C')) {
+    // A time at or past the one that stands for "never" (an overflowing
+    // 1e999 reads as it) cannot be reached.
+    if (ok && (!std::isfinite(t) || !isFiniteTime(std::fabs(t)))) ok = false;
+    const bool cycles = unit == 'c' || unit == 'C';
+    if (ok && cycles) {
       if (stim_->timestepText)
         t *= stim_->timestep;
       else
@@ -455,6 +462,8 @@ class DigitalReader {
     auto* entry = new stimTransition(stim_->width(), kind);
     entry->delta = delta;
     if (!relative) entry->flags = static_cast<std::uint8_t>(entry->flags | STIM_FLAG_ABSOLUTE_TIME);
+    // Kept in cycles, so that a save writes the time as it was given.
+    if (cycles) entry->flags = static_cast<std::uint8_t>(entry->flags | STIM_FLAG_IN_CYCLES);
     parseValue(w, entry->value);
     if (kind != EK_ASSIGN && !entry->value.isBinary()) {
       say(kTextNonNumericStep, w, 0);
@@ -465,7 +474,10 @@ class DigitalReader {
   }
 
   std::string valueWord() {
-    r_.skipBlanks(kSkipItems);
+    // The separators before it, but not the quote a binary text opens
+    // with (the quote is a separator elsewhere).
+    for (int c = r_.skipBlanks(0); c > 0 && c != '\'' && (stimCharClass(c) & kSkipItems); c = r_.skipBlanks(0))
+      r_.readChar();
     std::string w;
     for (int c = peekChar(r_); c > 0 && (std::isalnum(c) || c == '\''); c = peekChar(r_)) {
       if (w.size() >= kRunSize) break;
@@ -628,14 +640,6 @@ std::unique_ptr<stimAnalog> stimReadAnalog(stimLibrary& reader, const char* name
   return stim;
 }
 
-std::unique_ptr<stimParam> stimReadParam(stimLibrary& reader, const char* name) {
-  if (atStatementEnd(reader.skipBlanks(kSkipItems))) return nullptr;
-  std::string value;
-  reader.readClass(value, kRunSize, kLexValue);
-  if (value.empty()) return nullptr;
-  return std::make_unique<stimParam>(name, value.c_str());
-}
-
 std::unique_ptr<stimDigital> stimReadDigital(stimLibrary& reader, const char* name, bool report) {
   return DigitalReader(reader, name, report).read();
 }
@@ -650,6 +654,9 @@ int stimWriteStatement(stimBase& entry, FileCache& target) {
       break;
     case kStimParamKind:
       if (auto* p = dynamic_cast<stimParam*>(&entry)) return stimWriteParam(*p, target);
+      break;
+    case kStimPwl:
+      if (auto* w = dynamic_cast<stimPWL*>(&entry)) return w->write(target);
       break;
     case kStimClock:
     case kStimStim:
@@ -668,8 +675,8 @@ std::vector<std::unique_ptr<stimBase>> stimReadStatement(stimLibrary& library, c
     case kStimPulse:
     case kStimSffm:
     case kStimSin: made.push_back(stimReadAnalog(library, name, kind)); break;
-    case kStimParamKind:
-      if (auto p = stimReadParam(library, name)) made.push_back(std::move(p));
+    case kStimPwl:
+      if (auto w = stimReadPWL(library, name)) made.push_back(std::move(w));
       break;
     case kStimStim: made.push_back(stimReadDigital(library, name, true)); break;
     default: break;

@@ -1,6 +1,6 @@
 // The .STIMULUS statement of each kind: what the writers put into a library
-// file, and the readers of the analog parameter list, the PARAM value and
-// the digital STIM body. stimWriteStatement and stimReadStatement (declared
+// file, and the readers of the analog parameter list and the digital STIM
+// body (the library reads a PARAM's value itself). stimWriteStatement and stimReadStatement (declared
 // with the library) dispatch on the kind to these.
 #pragma once
 
@@ -26,8 +26,6 @@ int stimWriteDigital(stimDigital& stim, FileCache& file);
 
 // Reads up to the kind's parameter count of tokens into a new stimulus.
 std::unique_ptr<stimAnalog> stimReadAnalog(stimLibrary& reader, const char* name, int kind);
-// The value run after PARAM; null when there is none.
-std::unique_ptr<stimParam> stimReadParam(stimLibrary& reader, const char* name);
 // The body of a STIM statement (after the kind word): a STIM, BUS or CLOCK.
 // report off shows no message.
 std::unique_ptr<stimDigital> stimReadDigital(stimLibrary& reader, const char* name, bool report);

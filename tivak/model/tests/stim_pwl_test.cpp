@@ -309,10 +309,12 @@ TEST(PwlEdit, TheThirtyFirstPointSplitsTheBlock) {
   struct Case {
     double at;  // where the new point goes (after the point at this time)
     int slotInNew;
-  } cases[] = {{30, 0}, {10, 10}};
+    bool relative;  // points after the first given relative to the one before
+  } cases[] = {{30, 0, false}, {10, 10, false}, {10, 10, true}};
   for (const Case& c : cases) {
-    std::string body;
-    for (int i = 1; i <= 30; ++i) body += "( " + std::to_string(i) + ", " + std::to_string(i) + " )\n";
+    std::string body = "( 1, 1 )\n";
+    for (int i = 2; i <= 30; ++i)
+      body += (c.relative ? "( +1, " : "( " + std::to_string(i) + ", ") + std::to_string(i) + " )\n";
     auto pwl = Read(body);
     ASSERT_EQ(pwl->check(0), 1);
     ASSERT_EQ(pwl->elements->pointCount, 30);
@@ -326,6 +328,8 @@ TEST(PwlEdit, TheThirtyFirstPointSplitsTheBlock) {
     EXPECT_EQ(points, 31);
     // Every old point keeps its place; the new one lies half way on.
     EXPECT_DOUBLE_EQ(At(*pwl, 20).value, 20);
+    EXPECT_DOUBLE_EQ(At(*pwl, 11).value, 11);
+    EXPECT_DOUBLE_EQ(pwl->endTime(), c.at == 30 ? 30.5 : 30);
     EXPECT_DOUBLE_EQ(At(*pwl, c.at + 0.5).value, -1);
   }
 }
@@ -399,6 +403,49 @@ TEST(PwlEdit, ASmallTableStopsMarkingWithTheMessage) {
   EXPECT_EQ(part->handles[3].time, 7);
   EXPECT_EQ(part->handles[4].time, 8);
   EXPECT_EQ(part->handles[4].handleFlags, kHandleAfterWindow);
+}
+
+}  // namespace stim_pwl_test
+
+namespace stim_pwl_test {
+
+// A loop's first iteration is marked point by point; the later ones by the
+// second iteration's first point and the loop's end (times worked out from
+// the layout: the loop starts at 1, its body spans 2, three iterations).
+TEST(PwlEdit, ALoopIsMarkedByItsFirstIterationAndTwoLaterHandles) {
+  auto pwl = Read("+ ( 1, 5 )\n+ Repeat For 3\n+ ( +1, 1 )\n+ ( +1, 0 )\n+ EndRepeat\n");
+  std::unique_ptr<pwlHandleTable> table(pwl->makeHandles(0, 10, 40));
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->used, 6);
+  struct Want {
+    double time, offset, value;
+    std::int16_t flags;
+    bool block;
+  } want[] = {{0, 0, 0, 0, false},
+              {1, 0, 5, 0, true},
+              {1, 1, 1, kHandleRelative, true},
+              {2, 1, 0, kHandleRelative, true},
+              {3, 1, 1, kHandleLaterIteration, false},
+              {7, 0, 0, kHandleLaterIteration, false}};
+  for (int i = 0; i < 6; ++i) {
+    const pwlHandle& h = table->handles[i];
+    EXPECT_DOUBLE_EQ(h.time, want[i].time) << i;
+    EXPECT_DOUBLE_EQ(h.timeOffset, want[i].offset) << i;
+    EXPECT_DOUBLE_EQ(h.value, want[i].value) << i;
+    EXPECT_EQ(h.handleFlags, want[i].flags) << i;
+    EXPECT_EQ(h.block != nullptr, want[i].block) << i;
+  }
+  // A later iteration's handle is not a point that can move.
+  table->firstSelected = 4;
+  EXPECT_EQ(pwl->applyHandles(table.get(), 0), -1);
+  // Moving a point of the first iteration moves it in every iteration.
+  table->firstSelected = 2;
+  table->handles[2].time = 0.5;
+  table->handles[2].value = 2;
+  EXPECT_EQ(pwl->applyHandles(table.get(), 0), 1);
+  EXPECT_DOUBLE_EQ(At(*pwl, 3.5).value, 2);
+  EXPECT_DOUBLE_EQ(At(*pwl, 5.5).value, 2);
+  EXPECT_DOUBLE_EQ(pwl->endTime(), 7);
 }
 
 }  // namespace stim_pwl_test
