@@ -4,7 +4,11 @@
 // ngspice's (an independent simulator, Debian package ngspice) on the same
 // circuit with the sources written inline. Both sources are piecewise
 // linear, so ngspice's own time points, joined by straight lines, give
-// the exact value at the simulator's print times.
+// the exact value at the simulator's print times. A STIM device driven by a
+// CLOCK of the library, into a buffer: each change kstv-stimtool events
+// gives lies within the print step where the listing's input column takes
+// that value (and there only), and the buffer's 2 ns and 3 ns delays show
+// its output one print step later.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -110,6 +114,57 @@ TEST(SimulatorRoad, ASavedLibraryDrivesTheSimulatorsSources) {
     EXPECT_NEAR(r.v1, want.v1, 1e-3 * 5 + 1e-9) << "V(1) at " << r.t;
     EXPECT_NEAR(r.v2, want.v2, 1e-3 * 5 + 1e-9) << "V(2) at " << r.t;
   }
+}
+
+TEST(SimulatorRoad, AStimDeviceFollowsTheLibrarysClock) {
+  kstv::testing::TestDir dir;
+  dir.write("work/dig.stl", ".stimulus C1 STIM (1, 1) ;! CLOCK 1e6 0.5 0 0\n");
+  const std::string bin = kstv::testing::BinaryDir() + "/bin/";
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({bin + "kstv-stimtool", "save", dir.host("work/dig.stl")}, &out, true, 60000), 0)
+      << out;
+  std::string events;
+  ASSERT_EQ(kstv::testing::RunCapture({bin + "kstv-stimtool", "events", dir.host("work/dig.stl"), "C1", "3u"}, &events,
+                                      false, 60000),
+            0);
+  dir.write("work/dig.cir",
+            "* dig\n.STMLIB dig.stl\nVPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\n"
+            "U1 STIM(1,0) $G_DPWR $G_DGND IN IO_STM STIMULUS=C1\n"
+            "U2 BUF $G_DPWR $G_DGND IN OUT DLY IO_STD\n"
+            ".MODEL DLY UGATE (TPLHTY=2ns TPHLTY=3ns)\n.MODEL IO_STD UIO\n.MODEL IO_STM UIO\n"
+            ".TRAN 0.1u 3u\n.PRINT TRAN D(IN) D(OUT)\n.END\n");
+  const std::string desktop = dir.host("desktop");
+  ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
+  setenv("KSTV_DESKTOP", desktop.c_str(), 1);
+  struct Unset {
+    ~Unset() { unsetenv("KSTV_DESKTOP"); }
+  } unset;
+  ASSERT_EQ(kstv::testing::RunCapture({bin + "sorvanad", "-s", "-wonly", "-wno_notify", "dig.cir"}, &out, true, 60000), 0)
+      << out;
+  const std::string listing = dir.read("work/dig.out");
+  const std::vector<Row> rows = Table(listing, "TIME        D(IN)       D(OUT)");
+  ASSERT_EQ(rows.size(), 31u) << listing;
+  // The changes of the tool: "time value" lines after the first (time 0).
+  std::vector<Row> changes;
+  std::istringstream in(events);
+  double t = 0;
+  double v = 0;
+  while (in >> t >> v) changes.push_back({t, v, 0});
+  ASSERT_EQ(changes.size(), 7u) << events;  // 0 at 0, then every 0.5 us to 3 us
+  EXPECT_EQ(rows[0].v1, changes[0].v1);
+  std::size_t next = 1;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const double step = 1e-7 * 1e-3;  // the listing's times carry four digits
+    if (rows[i].v1 != rows[i - 1].v1) {
+      ASSERT_LT(next, changes.size()) << "a change at " << rows[i].t << " the tool does not give";
+      EXPECT_GT(changes[next].t, rows[i - 1].t + step) << rows[i].t;
+      EXPECT_LE(changes[next].t, rows[i].t + step) << rows[i].t;
+      EXPECT_EQ(rows[i].v1, changes[next].v1) << rows[i].t;
+      ++next;
+    }
+    EXPECT_EQ(rows[i].v2, rows[i - 1].v1) << "the buffer at " << rows[i].t;
+  }
+  EXPECT_EQ(next, changes.size());
 }
 
 }  // namespace simulator_road_test
