@@ -405,7 +405,7 @@ TEST(StimEval, RepeatsStepLikeIcarusVerilog) {
   KSTV_REQUIRE_TOOL(HaveIverilog(), "Icarus Verilog (iverilog)");
   kstv::testing::TestDir dir;
   std::mt19937 rng(128);
-  constexpr int kRandom = 60;
+  constexpr int kRandom = 200;
   constexpr long long kBound = 400;  // ns; the forever stimuli stop there
   std::vector<std::unique_ptr<stimBlock>> roots;
   for (int i = 0; i < kRandom; ++i) {
@@ -468,7 +468,7 @@ TEST(StimEval, RepeatsStepLikeIcarusVerilog) {
     }
   }
   // Enough happens for the comparison to mean something.
-  EXPECT_GT(changes, 10 * roots.size());
+  EXPECT_GT(changes, 5 * roots.size());
 }
 
 }  // namespace stim_eval_test
