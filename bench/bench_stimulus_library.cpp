@@ -7,9 +7,21 @@
 // and a walk over every event from the start, 1,100,000 of them (target:
 // under 0.5 s), as the waveform drawing does. The counters give the events
 // reached and the stored transitions.
+// 10,000 stimuli read and saved: a library file of 10,000 PULSE statements
+// with a foreign comment line between each two, read whole (target: under
+// 100 ms) and saved in place with every statement rewritten and the
+// foreign text copied (target: under 300 ms).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+
+#include "tivak/model/stim_library.h"
 
 #include "tivak/model/bus_value.h"
 #include "tivak/model/stim_tree.h"
@@ -65,6 +77,59 @@ void BM_StepThroughEveryEvent(benchmark::State& state) {
   state.counters["transitions"] = root.transitions;
 }
 BENCHMARK(BM_StepThroughEveryEvent)->Unit(benchmark::kMillisecond);
+
+// The library file, made once in a fresh temporary folder, which is also
+// the working folder (the in-place save's backups go below it) and goes at
+// exit.
+std::string gFolder;
+
+const std::string& LibraryPath() {
+  static const std::string path = [] {
+    char folder[] = "/tmp/kstv-bench-stl-XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
+    gFolder = folder;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(gFolder, ignored);
+    });
+    const std::string file = std::string(folder) + "/big.stl";
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    for (int i = 0; i < 10000; ++i)
+      std::fprintf(f, ".STIMULUS V%d PULSE( 0 %d 1n 1n 1n 5n 10n )\r\n* kept %d\r\n", i, i % 7 + 1, i);
+    if (std::fclose(f) != 0) std::abort();
+    return file;
+  }();
+  return path;
+}
+
+void Quiet(stimLibrary& library) {
+  library.m_user.warn = [](const std::string&) {};
+  library.m_user.ask = [](const std::string&) { return true; };
+}
+
+void BM_ReadTenThousandStimuli(benchmark::State& state) {
+  int count = 0;
+  for (auto _ : state) {
+    stimLibrary library;
+    Quiet(library);
+    if (library.read(LibraryPath().c_str()) != 0) state.SkipWithError("the library cannot be read");
+    count = library.countStimuli(kStimLiveFlags);
+  }
+  state.counters["stimuli"] = count;
+}
+BENCHMARK(BM_ReadTenThousandStimuli)->Unit(benchmark::kMillisecond);
+
+void BM_SaveTenThousandStimuli(benchmark::State& state) {
+  stimLibrary library;
+  Quiet(library);
+  if (library.read(LibraryPath().c_str()) != 0) state.SkipWithError("the library cannot be read");
+  for (auto _ : state) {
+    if (library.save(nullptr) != 0) state.SkipWithError("the library cannot be saved");
+  }
+  state.counters["stimuli"] = library.countStimuli(kStimLiveFlags);
+}
+BENCHMARK(BM_SaveTenThousandStimuli)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

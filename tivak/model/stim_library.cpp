@@ -1,5 +1,7 @@
 #include "tivak/model/stim_library.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -53,6 +55,15 @@ std::int64_t modificationTime(const std::string& path) {
   KStat st;
   if (path.empty() || kstat(path.c_str(), &st) != 0) return -1;
   return st.mtime;
+}
+
+// The first entry of a name list (named entries sorted ignoring case,
+// unnamed ones after them) that does not sort before name: where a run of
+// that name begins, if there is one.
+stimBase* SameNameRun(stimBase* list, const char* name) {
+  stimBase* e = list;
+  while (e != nullptr && !e->name.empty() && strcasecmp(e->name.c_str(), name) < 0) e = e->nameNext;
+  return e != nullptr && !e->name.empty() ? e : nullptr;
 }
 
 unsigned classBitsOf(const stimBase& entry) {
@@ -309,14 +320,19 @@ void stimLibrary::readStatement(std::int32_t start, std::int32_t line) {
   }
   skipStatement();
   const std::int32_t end = m_position;
+  std::vector<stimBase*> entered;
   for (std::unique_ptr<stimBase>& entry : made) {
     if (!entry) continue;
+    stimBase* const added = entry.get();
     entry->fileStart = start;
     entry->fileEnd = end;
     entry->fileLine = line;
     const bool parameter = entry->kind == kStimParamKind;
     stimBase* existing = nullptr;
-    const int rc = parameter ? addParameter(entry, false, &existing) : addStimulus(entry, &existing, false);
+    if (parameter)
+      addParameter(entry, false, &existing);
+    else
+      addStimulus(entry, &existing, false);
     if (entry && existing != nullptr) {
       dropDuplicate(existing, parameter ? &m_params : &m_stimuli);
       if (parameter)
@@ -324,11 +340,10 @@ void stimLibrary::readStatement(std::int32_t start, std::int32_t line) {
       else
         addStimulus(entry, &existing, false);
     }
-    (void)rc;
+    if (!entry) entered.push_back(added);
   }
   // What the file holds is not changed.
-  for (stimBase* e = m_posHead; e != nullptr; e = e->posNext)
-    if (e->fileStart == start) e->flags = static_cast<std::uint16_t>(e->flags & ~kStimFlagChanged);
+  for (stimBase* e : entered) e->flags = static_cast<std::uint16_t>(e->flags & ~kStimFlagChanged);
 }
 
 int stimLibrary::read(const char* path) {
@@ -393,23 +408,22 @@ int stimLibrary::read(const char* path) {
 stimBase* stimLibrary::findStimulus(const char* name, unsigned mask) const {
   if (name == nullptr) return nullptr;
   for (stimBase* list : {m_params, m_stimuli})
-    for (stimBase* e = list; e != nullptr; e = e->nameNext)
-      if ((e->flags & ~mask) == 0 && sameName(e->name.c_str(), name)) return e;
+    for (stimBase* e = SameNameRun(list, name); e != nullptr && sameName(e->name.c_str(), name); e = e->nameNext)
+      if ((e->flags & ~mask) == 0) return e;
   return nullptr;
 }
 
 stimBase* stimLibrary::findStimulus(const char* name, unsigned classBits, unsigned allowed) const {
   if (name == nullptr) return nullptr;
-  for (stimBase* e = m_stimuli; e != nullptr; e = e->nameNext)
-    if ((e->flags & ~allowed) == 0 && (classBitsOf(*e) & classBits) != 0 && sameName(e->name.c_str(), name))
-      return e;
+  for (stimBase* e = SameNameRun(m_stimuli, name); e != nullptr && sameName(e->name.c_str(), name); e = e->nameNext)
+    if ((e->flags & ~allowed) == 0 && (classBitsOf(*e) & classBits) != 0) return e;
   return nullptr;
 }
 
 stimBase* stimLibrary::findParameter(const char* name, unsigned allowed) const {
   if (name == nullptr) return nullptr;
-  for (stimBase* e = m_params; e != nullptr; e = e->nameNext)
-    if ((e->flags & ~allowed) == 0 && sameName(e->name.c_str(), name)) return e;
+  for (stimBase* e = SameNameRun(m_params, name); e != nullptr && sameName(e->name.c_str(), name); e = e->nameNext)
+    if ((e->flags & ~allowed) == 0) return e;
   return nullptr;
 }
 
