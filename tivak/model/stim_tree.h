@@ -74,7 +74,6 @@ constexpr std::uint8_t STIM_FLAG_ABSOLUTE_TIME = 1u << 3;  // written without "+
 constexpr std::uint8_t STIM_FLAG_IN_CYCLES = 1u << 4;      // written in clock cycles
 // What a copy keeps: bits 1 to 4.
 constexpr std::uint8_t STIM_FLAG_COPY_MASK = 0x1E;
-constexpr std::uint8_t STIM_FLAG_MASK = 0x7F;
 
 // editFlags bit 0: selected in the editor.
 constexpr std::uint32_t EDIT_SELECTED = 1u;

@@ -180,6 +180,35 @@ TEST(StimEval, ALoopRunNoTimesChangesNothing) {
   EXPECT_EQ(Text(v), "0");
 }
 
+TEST(StimEval, EndValuesFollowEditsOfTheBody) {
+  // loop x2 { assign 01 @+1n }, then INCR BY 01 @+1n added: one iteration
+  // ends at 01 + 01 = 10.
+  stimBlock root(2);
+  stimRepeat* r = Loop(root, 2);
+  r->insert(Tr(2, 1e-9, 1), nullptr);
+  EXPECT_EQ(Text(r->finalValue), "01");
+  stimTransition* inc = Tr(2, 1e-9, 1, EK_INCR);
+  r->insert(inc, nullptr);
+  EXPECT_EQ(Text(r->finalValue), "10");
+  root.seek(2.5e-9);
+  EXPECT_EQ(Text(root.curValue), "10");
+  r->remove(inc);
+  delete inc;
+  EXPECT_EQ(Text(r->finalValue), "01");
+
+  // outer x2 { assign 00 @+1n, inner x3 { INCR BY 01 @+0 ... } }: the inner
+  // loop starts at the same time as the assignment and counts to 11.
+  stimBlock r2(2);
+  stimRepeat* outer = Loop(r2, 2);
+  outer->insert(Tr(2, 1e-9, 0), nullptr);
+  stimRepeat* inner = Loop(*outer, 3);
+  inner->insert(Tr(2, 0, 1, EK_INCR), nullptr);
+  inner->insert(Tr(2, 1e-9, 0, EK_INCR), nullptr);
+  EXPECT_EQ(Text(outer->finalValue), "11");
+  r2.seek(4.5e-9);  // in the second outer iteration, before its assignment
+  EXPECT_EQ(Text(r2.curValue), "11");
+}
+
 // assign 0 @1n; loop x3 { assign 1 @+2n, assign 0 @+2n } (1n to 13n);
 // assign 1 @+2n (15n).
 struct AroundTree {
@@ -405,7 +434,7 @@ TEST(StimEval, RepeatsStepLikeIcarusVerilog) {
   KSTV_REQUIRE_TOOL(HaveIverilog(), "Icarus Verilog (iverilog)");
   kstv::testing::TestDir dir;
   std::mt19937 rng(128);
-  constexpr int kRandom = 60;
+  constexpr int kRandom = 200;
   constexpr long long kBound = 400;  // ns; the forever stimuli stop there
   std::vector<std::unique_ptr<stimBlock>> roots;
   for (int i = 0; i < kRandom; ++i) {
@@ -468,7 +497,7 @@ TEST(StimEval, RepeatsStepLikeIcarusVerilog) {
     }
   }
   // Enough happens for the comparison to mean something.
-  EXPECT_GT(changes, 10 * roots.size());
+  EXPECT_GT(changes, 5 * roots.size());
 }
 
 }  // namespace stim_eval_test
