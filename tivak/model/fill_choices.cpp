@@ -78,3 +78,19 @@ void fillChoiceFromClass(FillChoice* choice, int cls) {
 }
 
 std::uint8_t fillChoiceState(const FillChoice& choice) { return kStates[Slot(choice.value)]; }
+
+std::string DigitalStateText(int cls) {
+  BusFillChoice choice;
+  fillChoiceFromClass(&choice, cls);
+  char label[100];
+  AppLoadText(choice.labelId(), label, sizeof label);
+  return label;
+}
+
+bool DigitalStateFromText(const char* text, std::uint8_t* state) {
+  BusFillChoice choice;
+  choice.setByLabel(text);
+  if (!choice.isValid()) return false;
+  *state = fillChoiceState(choice);
+  return true;
+}
