@@ -15,6 +15,7 @@ constexpr char kHexDigits[] = "X0123456789ABCDEFZ";
 constexpr char kValueChars[] = "0123456789ABCDEF";
 
 const char* TextEnd(const char* text, const char* end) {
+  if (!text) return nullptr;
   if (end) return end;
   return text + std::strlen(text);
 }
@@ -265,7 +266,7 @@ int busValue::parse(const char* text, int radix, const char* end) {
 
 int busValue::parseWithFormat(const char* text, const char* format, const char* end) {
   end = TextEnd(text, end);
-  const char* formatEnd = format + std::strlen(format);
+  const char* formatEnd = format ? format + std::strlen(format) : format;
   int flags = 0;
   fill(BIT_0);
   int at = 0;
