@@ -15,6 +15,7 @@ constexpr char kHexDigits[] = "X0123456789ABCDEFZ";
 constexpr char kValueChars[] = "0123456789ABCDEF";
 
 const char* TextEnd(const char* text, const char* end) {
+  if (!text) return nullptr;
   if (end) return end;
   return text + std::strlen(text);
 }
@@ -66,6 +67,21 @@ int DigitPos(const char* alphabet, char c) {
   if (u == '\0') return -1;
   const char* at = std::strchr(alphabet, u);
   return at ? static_cast<int>(at - alphabet) : -1;
+}
+
+// Stores the states of the digit c (X for a character outside the
+// alphabet, with PARSE_BAD_DIGIT) into bits from *at upwards, as far as the
+// bits reach; answers the digit's top state.
+std::uint8_t StoreDigit(const char* alphabet, int size, char c, std::vector<std::uint8_t>* bits, int* at, int* flags) {
+  int pos = DigitPos(alphabet, c);
+  if (pos < 0) {
+    *flags |= PARSE_BAD_DIGIT;
+    pos = 0;
+  }
+  std::uint8_t states[4];
+  DigitStates(size, pos, states);
+  for (int b = 0; b < size && *at < static_cast<int>(bits->size()); ++b) (*bits)[(*at)++] = states[b];
+  return states[size - 1];
 }
 
 // The character of one digit of states (size of them) in a radix of digit
@@ -243,21 +259,14 @@ int busValue::parse(const char* text, int radix, const char* end) {
   int at = 0;
   for (const char* p = end; p > text && at < width();) {
     --p;
-    int pos = DigitPos(alphabet, *p);
-    if (pos < 0) {
-      flags |= PARSE_BAD_DIGIT;
-      pos = 0;
-    }
-    std::uint8_t states[4];
-    DigitStates(size, pos, states);
-    for (int b = 0; b < size && at < width(); ++b) bits_[at++] = states[b];
+    StoreDigit(alphabet, size, *p, &bits_, &at, &flags);
   }
   return flags;
 }
 
 int busValue::parseWithFormat(const char* text, const char* format, const char* end) {
   end = TextEnd(text, end);
-  const char* formatEnd = format + std::strlen(format);
+  const char* formatEnd = format ? format + std::strlen(format) : format;
   int flags = 0;
   fill(BIT_0);
   int at = 0;
@@ -274,14 +283,7 @@ int busValue::parseWithFormat(const char* text, const char* format, const char* 
       case '4': size = DigitSize(RADIX_HEX, &alphabet); break;
       default: flags |= PARSE_BAD_FORMAT; continue;
     }
-    int pos = DigitPos(alphabet, *p);
-    if (pos < 0) {
-      flags |= PARSE_BAD_DIGIT;
-      pos = 0;
-    }
-    std::uint8_t states[4];
-    DigitStates(size, pos, states);
-    for (int b = 0; b < size && at < width(); ++b) bits_[at++] = states[b];
+    StoreDigit(alphabet, size, *p, &bits_, &at, &flags);
   }
   return flags;
 }
@@ -306,15 +308,7 @@ int busValue::parseCompact(const char* text, int radix, const char* end) {
   const char* p = end;
   while (p > text && at < width()) {
     --p;
-    int pos = DigitPos(alphabet, *p);
-    if (pos < 0) {
-      flags |= PARSE_BAD_DIGIT;
-      pos = 0;
-    }
-    std::uint8_t states[4];
-    DigitStates(size, pos, states);
-    for (int b = 0; b < size && at < width(); ++b) bits_[at++] = states[b];
-    top = states[size - 1];
+    top = StoreDigit(alphabet, size, *p, &bits_, &at, &flags);
   }
   for (; at < width(); ++at) bits_[at] = top;
   return flags;

@@ -28,6 +28,7 @@ bool FillChoice::isValid() const { return first() <= value && value < first() + 
 int FillChoice::count() const { return 6; }
 
 int FillChoice::setByKeyword(const char* text) {
+  if (!text) text = "";
   for (value = first(); isValid(); ++value)
     if (strcasecmp(text, keyword()) == 0) return 0;
   value = 0;
@@ -40,6 +41,7 @@ int FillChoice::setByIndex(int index) {
 }
 
 int FillChoice::setByLabel(const char* text) {
+  if (!text) text = "";
   for (value = first(); isValid(); ++value) {
     char label[100];
     AppLoadText(labelId(), label, sizeof label);
@@ -78,3 +80,19 @@ void fillChoiceFromClass(FillChoice* choice, int cls) {
 }
 
 std::uint8_t fillChoiceState(const FillChoice& choice) { return kStates[Slot(choice.value)]; }
+
+std::string DigitalStateText(int cls) {
+  BusFillChoice choice;
+  fillChoiceFromClass(&choice, cls);
+  char label[100];
+  AppLoadText(choice.labelId(), label, sizeof label);
+  return label;
+}
+
+bool DigitalStateFromText(const char* text, std::uint8_t* state) {
+  BusFillChoice choice;
+  choice.setByLabel(text);
+  if (!choice.isValid()) return false;
+  *state = fillChoiceState(choice);
+  return true;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class FillChoice {
  public:
@@ -57,3 +58,11 @@ class BusFillChoice : public FillChoice {
 void fillChoiceFromClass(FillChoice* choice, int cls);
 // The state that fills a value for the choice (BIT_0 for 1 and no choice).
 std::uint8_t fillChoiceState(const FillChoice& choice);
+
+// The name of a uniform value by its class: "0", "All bits 1", "Rising",
+// "Falling", "X (Unknown)", "Z (High Impedance)"; "Invalid" for a mixed
+// value.
+std::string DigitalStateText(int cls);
+// The state a uniform value's name (any letter case) fills with; false
+// when text names none.
+bool DigitalStateFromText(const char* text, std::uint8_t* state);

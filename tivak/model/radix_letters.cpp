@@ -1,10 +1,10 @@
 // Radix letters and the digital value field's text.
 #include "tivak/model/radix_letters.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "common/appenv.h"
 #include "common/textops.h"
 #include "tivak/model/bus_value.h"
 #include "tivak/model/fill_choices.h"
@@ -65,11 +65,7 @@ std::string DigitalFieldText(const busValue& value, int signMode, int radix) {
   std::string text = signMode == FIELD_INCREMENT ? "+" : signMode == FIELD_DECREMENT ? "-" : "";
   BusFillChoice named;
   fillChoiceFromClass(&named, value.classify());
-  if (named.isValid()) {
-    char label[100];
-    AppLoadText(named.labelId(), label, sizeof label);
-    return text + label;
-  }
+  if (named.isValid()) return text + DigitalStateText(value.classify());
   char number[kNumberRoom];
   int used = radix;
   int flags = value.formatCompact(number, sizeof number, used);
@@ -100,10 +96,9 @@ int ReadDigitalFieldText(const char* text, int defaultRadix, busValue* value, in
     *signMode = rest[0] == '+' ? FIELD_INCREMENT : FIELD_DECREMENT;
     rest.erase(0, 1);
   }
-  BusFillChoice named;
-  named.setByLabel(rest.c_str());
-  if (named.isValid()) {
-    value->fill(fillChoiceState(named));
+  std::uint8_t state = BIT_0;
+  if (DigitalStateFromText(rest.c_str(), &state)) {
+    value->fill(state);
     return 0;
   }
   const char* start = nullptr;

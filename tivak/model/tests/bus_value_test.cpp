@@ -84,6 +84,11 @@ TEST(BusValue, TheEndBoundsTheText) {
   const char* text = "1F;H";
   EXPECT_EQ(v.parse(text, RADIX_HEX, text + 2), 0);
   EXPECT_EQ(States(v), "00011111");
+  // No text reads as an empty one.
+  EXPECT_EQ(v.parse(nullptr, RADIX_DEC), 0);
+  EXPECT_EQ(v.parseWithFormat(nullptr, nullptr), 0);
+  EXPECT_EQ(v.parseCompact(nullptr, RADIX_HEX), 0);
+  EXPECT_EQ(v.classify(), 0);
 }
 
 // A decimal number is taken over the whole bus width, so a wide bus holds

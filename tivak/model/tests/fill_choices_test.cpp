@@ -101,4 +101,18 @@ TEST(FillChoice, AValuesClassPicksItsChoice) {
   EXPECT_TRUE(v.equals(ones));
 }
 
+TEST(FillChoice, UniformValuesAreNamedAndFoundByName) {
+  const char* names[] = {"0", "Invalid", "X (Unknown)", "Rising", "Falling", "Z (High Impedance)", "Invalid",
+                         "All bits 1"};
+  for (int cls = 0; cls <= 7; ++cls) EXPECT_EQ(DigitalStateText(cls), names[cls]) << cls;
+  std::uint8_t state = 9;
+  EXPECT_TRUE(DigitalStateFromText("rising", &state));
+  EXPECT_EQ(state, BIT_R);
+  EXPECT_TRUE(DigitalStateFromText("ALL BITS 1", &state));
+  EXPECT_EQ(state, BIT_1);
+  EXPECT_FALSE(DigitalStateFromText("Invalid", &state));
+  EXPECT_FALSE(DigitalStateFromText("1", &state));
+  EXPECT_EQ(state, BIT_1);
+}
+
 }  // namespace fill_choices_test
