@@ -139,7 +139,10 @@ class DigitalWriter {
       }
     }
     const bool absolute = (t.flags & STIM_FLAG_ABSOLUTE_TIME) != 0;
-    double time = absolute ? t.absTime() : t.delta + accumulated_;
+    // An absolute time is written as the time within its own block: the
+    // reader times a loop body from 0, so the whole tree's time of an entry
+    // inside a loop would move it on reading back.
+    double time = absolute ? t.baseTime + t.delta : t.delta + accumulated_;
     accumulated_ = 0;
     char unit = 's';
     const double step = stim_.timestep;

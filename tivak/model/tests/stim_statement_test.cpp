@@ -460,6 +460,26 @@ TEST_F(StimStatement, WrittenStatementsReadBackTheSame) {
   EXPECT_TRUE(r.warnings.empty());
 }
 
+TEST_F(StimStatement, AbsoluteTimesInsideALoopAreTheLoopsOwn) {
+  // The loop starts at 10 ns; its body's absolute 5 ns is 5 ns into each
+  // pass, so the first pass changes at 15 ns and the line says 5 ns.
+  const char* source = ".STIMULUS L STIM (1, 1)\n+ 0 0\n+ 10n 1\n+ Repeat For 2\n+ 5n 0\n+ 8n 1\n+ EndRepeat\n";
+  const Read r = readText("absloop.stl", source);
+  stimDigital* l = r.digital("L");
+  ASSERT_TRUE(l);
+  auto* loop = static_cast<stimRepeat*>(l->tree.last->prev);
+  ASSERT_TRUE(loop->isRepeat());
+  EXPECT_DOUBLE_EQ(loop->first->next->absTime(), 15e-9);
+  const std::string text = written("absloop_out.stl", [&](FileCache& f) { return stimWriteDigital(*l, f); });
+  EXPECT_EQ(text, ".STIMULUS L STIM (1, 1)\r\n"
+                  "+   " + eng(0, 's') + " 0\r\n"
+                  "+   " + eng(10e-9, 's') + " 1\r\n"
+                  "+   Repeat For 2\r\n"
+                  "+      " + eng(5e-9, 's') + " 0\r\n"
+                  "+      " + eng(8e-9, 's') + " 1\r\n"
+                  "+   EndRepeat\r\n");
+}
+
 TEST_F(StimStatement, ADuplicateNameWarnsOnceAndTheLaterWins) {
   const Read r = readText("dup.stl",
                           ".STIMULUS D STIM (1, 1)\n+ 0 0\n"
