@@ -3,6 +3,10 @@
 // the library's parameters, and the object lists.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
