@@ -216,3 +216,101 @@ int FileCache::Read(void* buffer, int size, int flags) {
   }
   return 0;
 }
+
+int FileCache::DirectWrite(const void* data, int size) {
+  if (m_file == nullptr || SeekFor(m_position, kTransferWrite) != 0 ||
+      (data != nullptr && m_file->Write(data, 1, static_cast<size_t>(size)) != 0)) {
+    m_filePosition = -1;
+    m_lastTransfer = kTransferNone;
+    return m_error = kErrFile;
+  }
+  m_position += size;
+  if (data == nullptr) {
+    // The stream stays where the seek left it.
+    m_lastTransfer = kTransferNone;
+  } else {
+    m_filePosition = m_position;
+    m_lastTransfer = kTransferWrite;
+  }
+  return 0;
+}
+
+int FileCache::Write(const void* data, int size, int flags) {
+  if (size == 0) return 0;
+  if (size < 0 || m_position < 0) return m_error = kErrArgument;
+  const auto* in = static_cast<const unsigned char*>(data);
+  if (m_pageCount == 0) {
+    if (DirectWrite(data, size) != 0) return m_error;
+  } else {
+    int remaining = size;
+    while (remaining > 0) {
+      const std::int32_t base = m_position - m_position % m_pageSize;
+      // Pages stand in descending order of offset, free ones (-1) last.
+      int index = 0;
+      while (index < m_pageCount - 1 && m_pages[index].offset > base) ++index;
+      if (m_pages[index].offset != base) {
+        index = LoadPage(base, remaining, flags | kLoadForWrite);
+        if (index < 0) return m_error;
+        if (m_pages[index].offset != base) {
+          m_position = -1;
+          return m_error = kErrFile;
+        }
+      }
+      FileCachePage& page = m_pages[index];
+      const std::int32_t at = m_position - page.offset;
+      int count = m_pageSize - at;
+      if (count > remaining) count = remaining;
+      // Bytes between the page's data and these are a hole in the file:
+      // zeros, never what the buffer held before (null data leaves a hole
+      // too).
+      if (page.length < at + count) {
+        const std::int32_t from = page.length;
+        const std::int32_t to = in != nullptr ? at : at + count;
+        if (from < to) std::memset(page.data + from, 0, static_cast<size_t>(to - from));
+      }
+      if (in != nullptr) {
+        std::memcpy(page.data + at, in, static_cast<size_t>(count));
+        in += count;
+        page.flags |= kPageDirty | static_cast<std::uint32_t>(flags);
+      }
+      if (at + count > page.length) page.length = at + count;
+      m_position += count;
+      remaining -= count;
+      m_currentPage = index;
+    }
+    // The high water is the end of the data in the file: it rises when
+    // these pages go back (the page loader reads up to it).
+    return 0;
+  }
+  if (m_position > m_highWater) m_highWater = m_position;
+  return 0;
+}
+
+int FileCache::WriteText(const char* text, int flags) {
+  if (text == nullptr) return m_error = kErrArgument;
+  m_error = 0;
+  const size_t length = std::strlen(text);
+  if (m_lineWidth > 0 && text[0] != '\n' && static_cast<size_t>(m_column) + length > static_cast<size_t>(m_lineWidth)) {
+    if (Write("\r\n", 2, flags) != 0) return m_error;
+    m_column = 0;
+  }
+  // Converted in chunks, each written (and checked) as one block.
+  char chunk[512];
+  int used = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (used + 2 > static_cast<int>(sizeof chunk)) {
+      if (Write(chunk, used, flags) != 0) return m_error;
+      used = 0;
+    }
+    if (text[i] == '\n') {
+      chunk[used++] = '\r';
+      chunk[used++] = '\n';
+      m_column = 0;
+    } else {
+      chunk[used++] = text[i];
+      if (m_lineWidth > 0) ++m_column;
+    }
+  }
+  if (used > 0 && Write(chunk, used, flags) != 0) return m_error;
+  return m_error;
+}

@@ -39,6 +39,8 @@ class FileCache {
   static constexpr int kModeWritable = 0x2;
   // LoadPage flag: the page is read from the file whatever range is asked.
   static constexpr int kLoadMustRead = 0x1;
+  // LoadPage flag the writers add: the page is brought in to be written.
+  static constexpr int kLoadForWrite = 0x2;
   static constexpr std::uint32_t kPageDirty = 0x8;
   // The most pages and the page sizes (256 shifted left by 0 to 6).
   static constexpr int kMaxPages = 127;
@@ -92,6 +94,20 @@ class FileCache {
   // managed file; the path stays. 0, or -3 when writing back or closing
   // failed.
   int Close();
+  // Writes size bytes of data at the position and advances it (null data:
+  // the position advances through the same page and seek steps, nothing is
+  // copied or marked changed). With pages the bytes go into the page of
+  // their offset (brought in with flags | kLoadForWrite when absent),
+  // marked dirty plus flags; without pages straight to the file after a
+  // seek when the stream stands elsewhere. 0, the page loader's error, or
+  // -3 when a page could not be had at its offset (position -1) or the
+  // seek or write failed.
+  int Write(const void* data, int size, int flags);
+  // Writes a NUL-ended text as Write does, every line feed as CR LF. With
+  // a line width set, a text that does not begin with a line feed and
+  // would pass the width at the current column is put on a new line first
+  // (never split). Every byte's write is checked. The last error (0: done).
+  int WriteText(const char* text, int flags);
 
   // The byte at the position, the position advanced; 0xFF when the read
   // fails (a file byte 0xFF reads the same: the readers take it as their
@@ -127,6 +143,10 @@ class FileCache {
   int m_lastTransfer = kTransferNone;
   int m_mode = 0;
   int m_error = 0;
+  // WriteText's column limit (0: no wrapping) and the characters written
+  // since the last line end (counted while a limit is set).
+  int m_lineWidth = 0;
+  int m_column = 0;
 
  private:
   bool Writable() const { return (m_mode & kModeWritable) != 0; }
@@ -138,6 +158,7 @@ class FileCache {
   // index.
   int Reorder(int index);
   int DirectRead(void* buffer, int size);
+  int DirectWrite(const void* data, int size);
   // Moves the stream to offset unless it stands there after a transfer of
   // kind: 0 or -3.
   int SeekFor(std::int32_t offset, int kind);

@@ -2,7 +2,8 @@
 // positions and sizes under every page setup give the bytes the file holds
 // there (the expected bytes are the test's own copy of what it wrote). Also
 // the page table's limits, the reuse order of the pages, the one-byte reader,
-// opening, and pages marked dirty going back to the file.
+// opening, pages marked dirty going back to the file, and the block and
+// text writes (expected bytes worked out by hand from the CR LF rule).
 #include "common/file_cache.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,113 @@ TEST_F(FileCacheTest, DirtyPagesGoBackToTheFile) {
     cache.m_pages[index].flags |= FileCache::kPageDirty;
     EXPECT_EQ(cache.Close(), FileCache::kErrFile);
     EXPECT_EQ(cache.m_error, FileCache::kErrFile);
+  }
+}
+
+// The writes with pages of 256 bytes, with the default pages and straight to
+// the file: random blocks written over a copy of the file give the copy's
+// bytes after closing, and null data only moves the position.
+TEST_F(FileCacheTest, BlockWritesLandWhereAPlainCopyPutsThem) {
+  for (int pages : {0, 1, 4}) {
+    SCOPED_TRACE(pages);
+    dir.write("work/data.bin", content);
+    std::string expected = content;
+    FileCache cache;
+    ASSERT_EQ(cache.Open(path.c_str(), FileCache::kOpenWrite1), 0);
+    ASSERT_EQ(cache.SetPages(pages, 256), 0);
+    Random random{static_cast<std::uint32_t>(7 + pages)};
+    for (int i = 0; i < 200; ++i) {
+      const int at = random.Below(60000);
+      const int size = 1 + random.Below(700);
+      const std::string block = Bytes(static_cast<std::size_t>(size + i)).substr(static_cast<std::size_t>(i));
+      cache.m_position = at;
+      if (i % 10 == 9) {
+        ASSERT_EQ(cache.Write(nullptr, size, 0), 0);
+      } else {
+        ASSERT_EQ(cache.Write(block.data(), size, 0), 0);
+        if (expected.size() < static_cast<std::size_t>(at + size)) expected.resize(static_cast<std::size_t>(at + size), '\0');
+        expected.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(size), block);
+      }
+      EXPECT_EQ(cache.m_position, at + size);
+    }
+    // Null data past the data's end writes no bytes there.
+    EXPECT_EQ(cache.Close(), 0);
+    const std::string got = dir.read("work/data.bin");
+    ASSERT_GE(got.size(), expected.size());
+    EXPECT_TRUE(got.substr(0, expected.size()) == expected);
+  }
+}
+
+TEST_F(FileCacheTest, TextWritesEndLinesWithCrLfAndWrapBeforeTheWidth) {
+  struct Case {
+    int width;
+    int column;
+    const char* text;
+    const char* bytes;
+    int columnAfter;
+  };
+  const Case cases[] = {
+      {0, 0, "a\nb", "a\r\nb", 0},
+      {10, 8, "xyz", "\r\nxyz", 3},
+      {10, 8, "\nxyz", "\r\nxyz", 3},          // begins with a line end: none added
+      {10, 8, "xy", "xy", 10},                 // exactly the width still fits
+      {10, 2, "0123456789abc", "\r\n0123456789abc", 13},  // never split inside
+      {0, 0, "", "", 0},
+  };
+  for (int pages : {0, 4}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " pages " + std::to_string(pages));
+      FileCache cache;
+      const std::string out = dir.win("work/text.txt");
+      ASSERT_EQ(cache.Open(out.c_str(), FileCache::kOpenWrite1 | FileCache::kOpenCreate), 0);
+      ASSERT_EQ(cache.SetPages(pages, 4096), 0);
+      cache.m_lineWidth = c.width;
+      cache.m_column = c.column;
+      EXPECT_EQ(cache.WriteText(c.text, 0), 0);
+      EXPECT_EQ(cache.m_position, static_cast<int>(std::strlen(c.bytes)));
+      EXPECT_EQ(cache.m_column, c.columnAfter);
+      EXPECT_EQ(cache.Close(), 0);
+      EXPECT_EQ(dir.read("work/text.txt"), c.bytes);
+    }
+  }
+  // A long text crosses pages and the converter's chunks whole.
+  std::string lines;
+  std::string expected;
+  for (int i = 0; i < 500; ++i) {
+    lines += "line " + std::to_string(i) + "\n";
+    expected += "line " + std::to_string(i) + "\r\n";
+  }
+  FileCache cache;
+  const std::string out = dir.win("work/long.txt");
+  ASSERT_EQ(cache.Open(out.c_str(), FileCache::kOpenWrite1 | FileCache::kOpenCreate), 0);
+  ASSERT_EQ(cache.SetPages(2, 256), 0);
+  EXPECT_EQ(cache.WriteText(lines.c_str(), 0), 0);
+  EXPECT_EQ(cache.Close(), 0);
+  EXPECT_TRUE(dir.read("work/long.txt") == expected);
+}
+
+TEST_F(FileCacheTest, AFullDiskFailsTheWriteThatReachesIt) {
+  // /dev/full refuses every byte (ENOSPC): without pages the write that
+  // reaches the stream or its flush fails; with pages the write-back does.
+  ASSERT_EQ(symlink("/dev/full", dir.host("work/full").c_str()), 0);
+  const std::string full = dir.win("work/full");
+  const std::string big(70000, 'x');
+  {
+    FileCache cache;
+    ASSERT_EQ(cache.Open(full.c_str(), FileCache::kOpenWrite1), 0);
+    ASSERT_EQ(cache.SetPages(0, 4096), 0);
+    EXPECT_EQ(cache.WriteText(big.c_str(), 0), FileCache::kErrFile);
+    EXPECT_EQ(cache.m_filePosition, -1);
+    EXPECT_EQ(cache.m_lastTransfer, FileCache::kTransferNone);
+  }
+  {
+    FileCache cache;
+    ASSERT_EQ(cache.Open(full.c_str(), FileCache::kOpenWrite1), 0);
+    ASSERT_EQ(cache.SetPages(1, 256), 0);
+    // The pages go back when they are reused and on close; the stream's
+    // buffer may hold the first ones, its flush on close fails at the last.
+    cache.Write(big.data(), 600, 0);
+    EXPECT_EQ(cache.Close(), FileCache::kErrFile);
   }
 }
 

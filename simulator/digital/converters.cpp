@@ -15,7 +15,7 @@
 
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
-#include "simulator/digital/engineering_text.h"
+#include "simulator/util/engineering_text.h"
 #include "simulator/digital/cause_sets.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"

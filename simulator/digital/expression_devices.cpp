@@ -26,7 +26,7 @@
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
-#include "simulator/digital/engineering_text.h"
+#include "simulator/util/engineering_text.h"
 #include "simulator/digital/messages.h"
 #include "simulator/digital/cause_sets.h"
 #include "simulator/digital/digital_data.h"

@@ -18,7 +18,7 @@
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/reader/aliases.h"
-#include "simulator/digital/engineering_text.h"
+#include "simulator/util/engineering_text.h"
 #include "simulator/output/output_points.h"
 #include "simulator/digital/digital_data.h"
 #include "simulator/util/memory.h"

@@ -21,7 +21,7 @@
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/program/run_files.h"
-#include "simulator/digital/engineering_text.h"
+#include "simulator/util/engineering_text.h"
 #include "simulator/output/output_points.h"
 #include "simulator/output/print_tables.h"
 #include "simulator/reader/numbers.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "simulator/digital/engineering_text.h"
+#include "simulator/util/engineering_text.h"
 
 namespace {
 namespace engineering_text_test {

@@ -1,6 +1,6 @@
 // Engineering number texts.
 
-#include "simulator/digital/engineering_text.h"
+#include "simulator/util/engineering_text.h"
 
 #include <cmath>
 #include <cstdio>
