@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
-#include "plot/model/plot_records.h"
 
 namespace {
 

@@ -3,6 +3,10 @@
 // the library's parameters, and the object lists.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -216,6 +220,18 @@ TEST_F(StimKinds, BraceParametersOfAStimulus) {
   ASSERT_EQ(pulse.evalParam(1, &v), 1);
   EXPECT_DOUBLE_EQ(v, 3.3);
   EXPECT_EQ(pulse.paramStates[1], 7);
+  // The range is kept while the stamp holds and follows a changed parameter.
+  pulse.setParam(0, "0");
+  EXPECT_DOUBLE_EQ(pulse.maxValue(), 3.3);
+  EXPECT_EQ(pulse.rangeStamp, 7);
+  auto& vhi = static_cast<stimParam&>(*library.stimuli[0]);
+  vhi.valueText = "5";
+  vhi.invalidate();
+  EXPECT_DOUBLE_EQ(pulse.maxValue(), 3.3) << "same stamp: the cached range";
+  library.stamp = 9;
+  EXPECT_DOUBLE_EQ(pulse.maxValue(), 5);
+  EXPECT_EQ(pulse.rangeStamp, 9);
+  library.stamp = 7;
   pulse.setParam(0, "{nosuch}");
   EXPECT_EQ(pulse.evalParam(0, &v), 0);
   EXPECT_TRUE(shown("Syntax error in stimulus 'P', field 'Initial value'"));
