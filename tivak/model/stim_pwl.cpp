@@ -685,7 +685,8 @@ double stimPWL::endTime() {
   if (ok && !rangeIsCurrent()) computeRange(0);
   double e = (ok && elements && ts > 0) ? listEndTime(elements) : -2;
   showStimMessages = keep;
-  if (e == -2) return -1;
+  // A list without points has no end (-1), whatever the time factor.
+  if (e < 0) return -1;
   if (negligible(e * ts)) return 1;
   return e * ts;
 }

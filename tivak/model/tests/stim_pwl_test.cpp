@@ -193,6 +193,8 @@ TEST(PwlRange, EndTimesCountLoopsAndForeverLoops) {
   EXPECT_EQ(s.ok, 1);
   EXPECT_NEAR(s.value, 0.5, 1e-9);
   EXPECT_EQ(stimPWL("E").endTime(), -1);
+  auto empty = Read("+ TIME_SCALE_FACTOR = 2\n");
+  EXPECT_EQ(empty->endTime(), -1);
 }
 
 TEST(PwlRange, ALoopIterationBoundaryTakesTheEndOfTheIterationBefore) {
