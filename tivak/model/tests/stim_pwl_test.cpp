@@ -192,6 +192,12 @@ TEST(PwlRange, EndTimesCountLoopsAndForeverLoops) {
   Sample s = At(*forever, 1 + 2 * 1000 + 0.5);
   EXPECT_EQ(s.ok, 1);
   EXPECT_NEAR(s.value, 0.5, 1e-9);
+  // Far beyond any whole count of iterations a long holds, still a value of
+  // the loop.
+  s = At(*forever, 1e25);
+  EXPECT_EQ(s.ok, 1);
+  EXPECT_GE(s.value, 0);
+  EXPECT_LE(s.value, 1);
   EXPECT_EQ(stimPWL("E").endTime(), -1);
   auto empty = Read("+ TIME_SCALE_FACTOR = 2\n");
   EXPECT_EQ(empty->endTime(), -1);
