@@ -255,8 +255,9 @@ pwlElement* stimPWL::findPointAfter(pwlElement* list, double t, double* outTime,
       }
     } else if (e->type == kPwlRepeat && e->period > 0 && !e->zeroPeriod) {
       double rel = (t - e->start) / e->period;
-      long k = rel > 0 ? static_cast<long>(std::floor(rel)) : 0;
-      if (k > 0 && (!(rel > k) || nearlyEqual(rel, k))) --k;
+      // Counted in doubles: a forever loop may be asked about far out.
+      double k = rel > 0 ? std::floor(rel) : 0;
+      if (k > 0 && (!(rel > k) || nearlyEqual(rel, k))) k -= 1;
       if (e->count < 0 || k < e->count) {
         double base = e->start + k * e->period;
         double found = 0;
@@ -360,8 +361,9 @@ int stimPWL::walkList(pwlElement* list, double u, double* value, double* next) {
       }
     } else if (e->type == kPwlRepeat && e->count != 0 && !e->zeroPeriod && e->period > 0) {
       double rel = (u - e->start) / e->period;
-      long k = rel > 0 ? static_cast<long>(std::floor(rel)) : 0;
-      if (k > 0 && (!(rel > k) || nearlyEqual(rel, k))) --k;
+      // Counted in doubles: a forever loop may be asked about far out.
+      double k = rel > 0 ? std::floor(rel) : 0;
+      if (k > 0 && (!(rel > k) || nearlyEqual(rel, k))) k -= 1;
       if (e->count < 0 || k < e->count) {
         double base = e->start + k * e->period;
         if (k > 0) {
@@ -685,7 +687,8 @@ double stimPWL::endTime() {
   if (ok && !rangeIsCurrent()) computeRange(0);
   double e = (ok && elements && ts > 0) ? listEndTime(elements) : -2;
   showStimMessages = keep;
-  if (e == -2) return -1;
+  // A list without points has no end (-1), whatever the time factor.
+  if (e < 0) return -1;
   if (negligible(e * ts)) return 1;
   return e * ts;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -107,7 +108,10 @@ class stimPWL : public stimAnalog {
   // it (parameter lines, points, Repeat/EndRepeat, File). firstLine is the
   // file line the body starts on, for the messages. 0 read, -1 refused (the
   // message names the line; the stimulus is left as it was).
-  int readBody(const char* text, std::size_t length, int firstLine);
+  // report, when given, takes the reader's messages (text, line) instead
+  // of the warning box.
+  int readBody(const char* text, std::size_t length, int firstLine,
+               const std::function<void(const std::string&, int)>& report = {});
 
   // The element list operations.
   static pwlElement* copySubtree(const pwlElement* list, pwlElement** last, const char* name);
@@ -158,7 +162,8 @@ class stimPWL : public stimAnalog {
   bool rangeValid_ = false;
   int lastScan_ = 1;
   void takeLastPoint(const pwlElement* e);
-  void readError(int line, unsigned what, const char* word);
+  void readError(int line, unsigned what, const char* word,
+                 const std::function<void(const std::string&, int)>& report);
   void writeList(std::string& out, const pwlElement* list, int level);
   int collectDepth_ = 0;
 };

@@ -8,6 +8,16 @@
 std::unique_ptr<stimPWL> stimReadPWL(stimLibrary& library, const char* name) {
   std::int32_t start = library.m_position;
   int line = library.m_line;
+  // The library passes the separators after the kind word, the opening
+  // parenthesis of a first point among them: that one belongs to the body.
+  for (std::int32_t at = start - 1; at >= 0; --at) {
+    char before = 0;
+    library.m_position = at;
+    if (library.Read(&before, 1, 0) < 0) break;
+    if (before == '(') start = at;
+    if (before != ' ' && before != '\t') break;
+  }
+  library.m_position = start;
   library.skipStatement();
   std::int32_t end = library.m_position;
   if (start < 0 || end < start) return nullptr;
@@ -27,6 +37,13 @@ std::unique_ptr<stimPWL> stimReadPWL(stimLibrary& library, const char* name) {
   }
   library.m_position = stop;
   auto pwl = std::make_unique<stimPWL>(name);
-  if (pwl->readBody(text.data(), text.size(), line) != 0) return nullptr;
+  // The messages go where the library's other readers send theirs.
+  auto report = [&library](const std::string& message, int at) {
+    const std::int32_t keep = library.m_line;
+    library.m_line = at;
+    library.readerWarning(message);
+    library.m_line = keep;
+  };
+  if (pwl->readBody(text.data(), text.size(), line, report) != 0) return nullptr;
   return pwl;
 }

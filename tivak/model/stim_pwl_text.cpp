@@ -180,7 +180,8 @@ int stimPWL::write(FileCache& out) {
   return r;
 }
 
-void stimPWL::readError(int line, unsigned what, const char* word) {
+void stimPWL::readError(int line, unsigned what, const char* word,
+                        const std::function<void(const std::string&, int)>& report) {
   if (!showStimMessages) return;
   std::string detail = GetErrorText(what);
   if (word && *word) {
@@ -193,10 +194,15 @@ void stimPWL::readError(int line, unsigned what, const char* word) {
   std::string format = GetErrorText(PWL_MSG_READ_ERROR);
   char text[800];
   std::snprintf(text, sizeof text, format.c_str(), nameText(), detail.c_str(), lineText);
-  stimShowText(text);
+  if (report) {
+    report(text, line);
+  } else {
+    stimShowText(text);
+  }
 }
 
-int stimPWL::readBody(const char* text, std::size_t length, int firstLine) {
+int stimPWL::readBody(const char* text, std::size_t length, int firstLine,
+                      const std::function<void(const std::string&, int)>& report) {
   Lexer lx{text, text + length, firstLine};
   // The lists being filled: the top level, then one per open repeat.
   struct Open {
@@ -216,7 +222,7 @@ int stimPWL::readBody(const char* text, std::size_t length, int firstLine) {
   bool factorGiven[2] = {false, false};
 
   auto fail = [&](int line, unsigned what, const std::string& word) {
-    readError(line, what, word.c_str());
+    readError(line, what, word.c_str(), report);
     for (Open& o : open) deleteSubtree(o.head, nameText());
     // The bodies of open repeats hang from their owners, already freed.
     return -1;

@@ -192,7 +192,15 @@ TEST(PwlRange, EndTimesCountLoopsAndForeverLoops) {
   Sample s = At(*forever, 1 + 2 * 1000 + 0.5);
   EXPECT_EQ(s.ok, 1);
   EXPECT_NEAR(s.value, 0.5, 1e-9);
+  // Far beyond any whole count of iterations a long holds, still a value of
+  // the loop.
+  s = At(*forever, 1e25);
+  EXPECT_EQ(s.ok, 1);
+  EXPECT_GE(s.value, 0);
+  EXPECT_LE(s.value, 1);
   EXPECT_EQ(stimPWL("E").endTime(), -1);
+  auto empty = Read("+ TIME_SCALE_FACTOR = 2\n");
+  EXPECT_EQ(empty->endTime(), -1);
 }
 
 TEST(PwlRange, ALoopIterationBoundaryTakesTheEndOfTheIterationBefore) {
@@ -446,6 +454,58 @@ TEST(PwlEdit, ALoopIsMarkedByItsFirstIterationAndTwoLaterHandles) {
   EXPECT_DOUBLE_EQ(At(*pwl, 3.5).value, 2);
   EXPECT_DOUBLE_EQ(At(*pwl, 5.5).value, 2);
   EXPECT_DOUBLE_EQ(pwl->endTime(), 7);
+}
+
+}  // namespace stim_pwl_test
+
+#include "tivak/model/stim_library.h"
+
+namespace stim_pwl_test {
+
+// The library's road: a PWL statement between two others is read into a
+// stimulus, saved in the written form with CR LF ends, and read back the
+// same; a PWL the reader refuses stays in the file byte for byte.
+TEST(PwlLibrary, APwlStatementReadsSavesAndReadsBack) {
+  kstv::testing::TestDir dir;
+  const std::string bad = ".STIMULUS P2 PWL\n+ ( 1, 1\n";
+  dir.write("work/in.stl", std::string("* h\n.STIMULUS V0 PULSE( 0 5 1 0.1 0.1 0.3 1 )\n") +
+                               ".STIMULUS P1 PWL ; ramps\n+ TIME_SCALE_FACTOR = 2\n+   ( 0, 0 )\n+   ( 1, 5 )\n"
+                               "+   Repeat For 2\n+      ( +1, 0 )\n+   EndRepeat\n" +
+                               bad + ".STIMULUS V1 PULSE( 0 5 1 0.1 0.1 0.3 1 )\n");
+  kstv::testdriver::ClearMessageBoxLog();
+  std::vector<std::string> warnings;
+  stimLibrary library;
+  library.m_user.warn = [&](const std::string& text) { warnings.push_back(text); };
+  library.m_user.ask = [](const std::string&) { return true; };
+  ASSERT_EQ(library.read(dir.win("work/in.stl").c_str()), 0);
+  EXPECT_NE(library.findStimulus("V0", kStimLiveFlags), nullptr);
+  EXPECT_NE(library.findStimulus("V1", kStimLiveFlags), nullptr);
+  EXPECT_EQ(library.findStimulus("P2", kStimLiveFlags), nullptr);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("in.stl(11): Syntax error in PWL 'P2': unbalanced parentheses at line 11."),
+            std::string::npos)
+      << warnings[0];
+  auto* p1 = dynamic_cast<stimPWL*>(library.findStimulus("P1", kStimLiveFlags));
+  ASSERT_NE(p1, nullptr);
+  // Time factor 2: (1, 5) stands at 2, the loop's two falls at 4 and 6.
+  EXPECT_DOUBLE_EQ(At(*p1, 1).value, 2.5);
+  EXPECT_DOUBLE_EQ(At(*p1, 3).value, 2.5);
+  EXPECT_DOUBLE_EQ(p1->endTime(), 6);
+  const std::string written =
+      ".STIMULUS P1 PWL\r\n+ TIME_SCALE_FACTOR = 2\r\n+ VALUE_SCALE_FACTOR = 1\r\n+   ( 0, 0 )\r\n+   ( 1, 5 )\r\n"
+      "+   Repeat For 2\r\n+      ( +1, 0 )\r\n+   EndRepeat\r\n";
+  p1->setParamText(1, std::string("1"));
+  library.setModified(true);
+  ASSERT_EQ(library.save(dir.win("work/out.stl").c_str()), 0);
+  const std::string saved = dir.read("work/out.stl");
+  EXPECT_NE(saved.find(written), std::string::npos) << saved;
+  EXPECT_NE(saved.find(bad), std::string::npos) << saved;
+  stimLibrary again;
+  again.m_user = library.m_user;
+  ASSERT_EQ(again.read(dir.win("work/out.stl").c_str()), 0);
+  auto* back = dynamic_cast<stimPWL*>(again.findStimulus("P1", kStimLiveFlags));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->statementText(), p1->statementText());
 }
 
 }  // namespace stim_pwl_test
