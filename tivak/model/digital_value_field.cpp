@@ -4,9 +4,12 @@
 #include <string>
 
 #include "tivak/model/radix_letters.h"
+#include "tivak/model/stim_options.h"
 
-DigitalValueField::DigitalValueField(DigitalValueBox* box, int defaultRadix)
-    : box_(box), defaultRadix_(defaultRadix), value_(255), signMode_(FIELD_PLAIN), radix_(defaultRadix) {}
+DigitalValueField::DigitalValueField(DigitalValueBox* box)
+    : box_(box), value_(255), signMode_(FIELD_PLAIN), radix_(stimOptionBusRadix()) {
+  show();
+}
 
 void DigitalValueField::show(const busValue* value) {
   if (value) value_.assign(*value);
@@ -15,7 +18,7 @@ void DigitalValueField::show(const busValue* value) {
 
 int DigitalValueField::readValue(busValue* out) {
   int flags = 0;
-  if (box_->visible()) flags = ReadDigitalFieldText(box_->text().c_str(), defaultRadix_, &value_, &signMode_, &radix_);
+  if (box_->visible()) flags = ReadDigitalFieldText(box_->text().c_str(), stimOptionBusRadix(), &value_, &signMode_, &radix_);
   if (out) out->assign(value_);
   return flags;
 }

@@ -30,9 +30,9 @@ class DigitalValueField {
   static constexpr int kEnter = 772;
   static constexpr int kEscape = 773;
 
-  // A plain all-0 value of 255 bits, shown in defaultRadix (the editor's
-  // bus radix setting, also used for texts without a radix letter).
-  DigitalValueField(DigitalValueBox* box, int defaultRadix);
+  // A plain all-0 value of 255 bits, shown at once in the editor's bus
+  // radix setting (which also reads texts typed without a radix letter).
+  explicit DigitalValueField(DigitalValueBox* box);
 
   // Copies value in first when one is given, then puts the text into the
   // box.
@@ -51,7 +51,6 @@ class DigitalValueField {
 
  private:
   DigitalValueBox* box_;
-  int defaultRadix_;
   busValue value_;
   int signMode_;
   int radix_;

@@ -7,6 +7,7 @@
 #include "tivak/model/bus_value.h"
 #include "tivak/model/digital_value_field.h"
 #include "tivak/model/radix_letters.h"
+#include "tivak/model/stim_options.h"
 
 namespace digital_value_field_test {
 
@@ -22,11 +23,22 @@ struct BoxDouble : DigitalValueBox {
   void focusPlotWindow() override { ++focusGiven; }
 };
 
+// The editor's options for one test, their bus radix set.
+struct RadixSetting {
+  explicit RadixSetting(int radix) {
+    options.busRadixDefault.m_value = radix;
+    setStimEditorOptions(&options);
+  }
+  ~RadixSetting() { setStimEditorOptions(nullptr); }
+  stimOptions options;
+};
+
 TEST(DigitalValueField, LosingTheFocusReadsAndShowsTheNormalText) {
+  RadixSetting setting(RADIX_DEC);
   BoxDouble box;
-  DigitalValueField field(&box, RADIX_DEC);
-  field.show();
-  EXPECT_EQ(box.typed, "0");
+  DigitalValueField field(&box);
+  EXPECT_EQ(box.typed, "0");  // the empty value is shown on creation
+  EXPECT_EQ(field.radix(), RADIX_DEC);
   EXPECT_EQ(field.value().width(), 255);
   field.notify(DigitalValueField::kEditId, DigitalValueField::kGotFocus);
   EXPECT_EQ(box.selections, 1);
@@ -48,11 +60,19 @@ TEST(DigitalValueField, LosingTheFocusReadsAndShowsTheNormalText) {
   EXPECT_EQ(box.typed, "-01F;H");  // leading 0 digits dropped down to the one before the 1
   field.setRadix(RADIX_OCT);
   EXPECT_EQ(box.typed, "-037;O");  // 0x1F = 31 = octal 37, its top 0 kept
+
+  // A text without a letter is read in the setting as it is now.
+  setting.options.busRadixDefault.m_value = RADIX_BIN;
+  box.typed = "10";
+  field.notify(DigitalValueField::kEditId, DigitalValueField::kLostFocus);
+  EXPECT_EQ(field.radix(), RADIX_BIN);
+  EXPECT_EQ(box.typed, "10;B");
 }
 
 TEST(DigitalValueField, EscapeDropsTheTypedTextAndEnterLeavesTheBox) {
+  RadixSetting setting(RADIX_HEX);
   BoxDouble box;
-  DigitalValueField field(&box, RADIX_HEX);
+  DigitalValueField field(&box);
   box.typed = "A5";  // the top 1 of A fills the bits above
   field.readValue();
   field.show();
