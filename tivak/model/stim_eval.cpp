@@ -57,18 +57,22 @@ int stimRepeat::apply(busValue& v) {
   return code;
 }
 
+void stimRepeat::recomputeOwnFinalValue() {
+  finalValue.fill(BIT_X);
+  lastAssigning = nullptr;
+  for (stimElement* c = nonEmptyChildBefore(nullptr); c != nullptr; c = nonEmptyChildBefore(c)) {
+    if (c->hasAssignment()) {
+      lastAssigning = c;
+      break;
+    }
+  }
+  for (stimElement* c = lastAssigning; c != nullptr; c = nonEmptyChildAfter(c)) c->apply(finalValue);
+}
+
 void stimRepeat::recomputeFinalValue() {
   stimRepeat* r = this;
   for (;;) {
-    r->finalValue.fill(BIT_X);
-    r->lastAssigning = nullptr;
-    for (stimElement* c = r->nonEmptyChildBefore(nullptr); c != nullptr; c = r->nonEmptyChildBefore(c)) {
-      if (c->hasAssignment()) {
-        r->lastAssigning = c;
-        break;
-      }
-    }
-    for (stimElement* c = r->lastAssigning; c != nullptr; c = r->nonEmptyChildAfter(c)) c->apply(r->finalValue);
+    r->recomputeOwnFinalValue();
 
     if (r->parent == nullptr || r->parent->kind != EK_REPEAT) return;
     auto* p = static_cast<stimRepeat*>(r->parent);

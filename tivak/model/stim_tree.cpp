@@ -432,6 +432,15 @@ double stimRepeat::spanEnd() const {
   return t;
 }
 
+void stimRepeat::setWidth(int n) {
+  if (n == width) return;
+  stimBlock::setWidth(n);
+  finalValue.resize(n);
+  // Inner loops were resized (and worked out) first; the loops around this
+  // one are worked out once their own bodies are resized.
+  recomputeOwnFinalValue();
+}
+
 void stimRepeat::insert(stimElement* el, stimElement* after) {
   stimBlock::insert(el, after);
   bodyChanged(el);

@@ -276,6 +276,9 @@ class stimRepeat : public stimBlock {
   double absEndTime() const override;
   void insert(stimElement* el, stimElement* after) override;
   void remove(stimElement* el) override;
+  // The end value takes the new width too, worked out again from the
+  // resized body (a sum carries differently in another width).
+  void setWidth(int n) override;
 
   // 0 keeps the count, negative means forever.
   void setRepeatIterations(int n);
@@ -295,6 +298,8 @@ class stimRepeat : public stimBlock {
  private:
   // Keeps finalValue (and those of the loops around) current after an edit.
   void bodyChanged(const stimElement* el);
+  // lastAssigning and finalValue from this loop's own body.
+  void recomputeOwnFinalValue();
   // Number of iterations before the one L falls in (boundaries belong to
   // the earlier iteration).
   double iterationsBefore(double L) const;

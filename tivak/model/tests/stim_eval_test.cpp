@@ -207,6 +207,23 @@ TEST(StimEval, EndValuesFollowEditsOfTheBody) {
   EXPECT_EQ(Text(outer->finalValue), "11");
   r2.seek(4.5e-9);  // in the second outer iteration, before its assignment
   EXPECT_EQ(Text(r2.curValue), "11");
+
+  // outer x1 { inner x2 { assign 0111 @+1n, INCR BY 0001 @+1n } } ends at
+  // 4n; after a width change the end values are those of the new width:
+  // 111 + 001 = 000 in 3 bits, 00111 + 00001 = 01000 in 5.
+  stimBlock r3(4);
+  stimRepeat* o3 = Loop(r3, 1);
+  stimRepeat* i3 = Loop(*o3, 2);
+  i3->insert(Tr(4, 1e-9, 7), nullptr);
+  i3->insert(Tr(4, 1e-9, 1, EK_INCR), nullptr);
+  EXPECT_EQ(Text(o3->finalValue), "1000");
+  for (const auto& [bits, want] : {std::pair{3, "000"}, std::pair{5, "01000"}}) {
+    r3.setWidth(bits);
+    EXPECT_EQ(Text(i3->finalValue), want) << bits;
+    EXPECT_EQ(Text(o3->finalValue), want) << bits;
+    r3.seek(4.5e-9);
+    EXPECT_EQ(Text(r3.curValue), want) << bits;
+  }
 }
 
 // assign 0 @1n; loop x3 { assign 1 @+2n, assign 0 @+2n } (1n to 13n);
