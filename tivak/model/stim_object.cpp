@@ -10,6 +10,7 @@
 #include "common/textops.h"
 #include "platform/framework/cstring.h"
 #include "plot/texts/plot_texts.h"
+#include "tivak/model/stim_tree.h"
 
 std::int16_t showStimMessages = 1;
 
@@ -30,11 +31,8 @@ void stimShowText(const char* text) {
   if (showStimMessages) MsgBoxWarning(text, nullptr);
 }
 
-bool nearlyEqual(double a, double b) {
-  const double fa = std::fabs(a), fb = std::fabs(b);
-  const double d = std::fabs(fa - fb) * 1e12;
-  return !(d >= 1e-8 && d > fa && d > fb);
-}
+// The same tolerance as the digital tree's times.
+bool nearlyEqual(double a, double b) { return sameTime(a, b); }
 
 bool negligible(double x) {
   const double fx = std::fabs(x);

@@ -6,7 +6,9 @@
 
 bool sameTime(double a, double b) {
   const double m = std::fabs(std::fabs(a) - std::fabs(b)) * 1e12;
-  return m < 1e-8 || m <= std::fabs(a) || m <= std::fabs(b);
+  // Written as "not apart" so that two infinite times (whose difference is
+  // not a number) count as the same.
+  return !(m >= 1e-8 && m > std::fabs(a) && m > std::fabs(b));
 }
 
 bool isFiniteTime(double t) { return t < INFINITE_TIME && !sameTime(t, INFINITE_TIME); }

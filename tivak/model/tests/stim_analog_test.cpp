@@ -214,6 +214,14 @@ TEST(AnalogKinds, WaveformsEqualNgspice) {
     }
   }
   EXPECT_GT(compared, 2000);
+  // ngspice puts a time point on each corner of the pulse: the next time the
+  // model gives at 2.25 (inside the top) is such a corner, 2.4.
+  double v = 0, next = 0;
+  ASSERT_EQ(pulse.evaluate(2.25, &v, &next), 1);
+  EXPECT_EQ(v, 5);
+  bool corner = false;
+  for (const auto& row : rows) corner = corner || std::fabs(row[0] - next) < 1e-12;
+  EXPECT_TRUE(corner) << "no ngspice time point at " << next;
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 

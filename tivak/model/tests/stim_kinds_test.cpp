@@ -17,6 +17,7 @@
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_param.h"
+#include "tivak/model/stim_tree.h"
 
 namespace stim_kinds_test {
 
@@ -291,8 +292,12 @@ TEST_F(StimKinds, AssignAndCloneKeepParameters) {
 TEST_F(StimKinds, NearlyEqualAndNegligible) {
   const struct { double a, b; bool equal; } pairs[] = {
       {1, -1, true}, {1, 1 + 1e-13, true}, {1, 1.001, false}, {0, 1e-21, true}, {0, 1e-19, false}, {2e-9, 2e-9, true},
+      {INFINITY, INFINITY, true}, {INFINITY, 1e30, true}, {1e30, 1e30 * (1 + 1e-11), false},
   };
-  for (const auto& p : pairs) EXPECT_EQ(nearlyEqual(p.a, p.b), p.equal) << p.a << " " << p.b;
+  for (const auto& p : pairs) {
+    EXPECT_EQ(nearlyEqual(p.a, p.b), p.equal) << p.a << " " << p.b;
+    EXPECT_EQ(sameTime(p.a, p.b), p.equal) << "the digital tree's times use the same rule: " << p.a << " " << p.b;
+  }
   const struct { double x; bool small; } values[] = {
       {0, true}, {1e-21, true}, {-1e-21, true}, {1e-19, false}, {1, false}, {1e300, false}, {NAN, true}, {INFINITY, true},
   };
