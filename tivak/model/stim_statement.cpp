@@ -427,7 +427,9 @@ class DigitalReader {
     if (ok && (!std::isfinite(t) || !isFiniteTime(std::fabs(t)))) ok = false;
     const bool cycles = unit == 'c' || unit == 'C';
     if (ok && cycles) {
-      if (stim_->timestepText)
+      // An empty TIMESTEP text gives no step: the writer leaves it out, so a
+      // time kept in cycles on it would not read back.
+      if (stim_->timestepText && !stim_->timestepText->empty())
         t *= stim_->timestep;
       else
         ok = false;

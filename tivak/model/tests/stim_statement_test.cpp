@@ -312,7 +312,8 @@ TEST_F(StimStatement, TimesInCyclesAndBadTimes) {
   const Read r = readText("times.stl",
                           ".STIMULUS NOSTEP STIM (1, 1)\n+ 0 0\n+ 2c 1\n+ 5n 0\n"
                           ".STIMULUS STEP STIM (1, 1)\n+ TIMESTEP = 10n\n+ 0 0\n+ 2c 1\n+ +1c 0\n"
-                          ".STIMULUS BACK STIM (1, 1)\n+ 0 0\n+ 10n 1\n+ 5n 0\n+ 10n 1\n+ 20n 0\n+ 1e999 1\n+ +1e999 1\n");
+                          ".STIMULUS BACK STIM (1, 1)\n+ 0 0\n+ 10n 1\n+ 5n 0\n+ 10n 1\n+ 20n 0\n+ 1e999 1\n+ +1e999 1\n"
+                          ".STIMULUS EMPTYSTEP STIM (1, 1)\n+ TIMESTEP = )\n+ 0 0\n+ 2c 1\n");
   stimDigital* nostep = r.digital("NOSTEP");
   ASSERT_TRUE(nostep);
   EXPECT_EQ(events(*nostep), "0@0 5e-09@0");
@@ -326,7 +327,13 @@ TEST_F(StimStatement, TimesInCyclesAndBadTimes) {
   // 5 ns comes before 10 ns and the second 10 ns equals it: both refused,
   // as are the overflowing times.
   EXPECT_EQ(events(*back), "0@0 1e-08@1 2e-08@0");
-  EXPECT_EQ(r.warnings.size(), 5u);
+  // An empty TIMESTEP text is no time step (it is not written back, so a
+  // time in cycles on it would be lost on the next read).
+  stimDigital* emptyStep = r.digital("EMPTYSTEP");
+  ASSERT_TRUE(emptyStep);
+  EXPECT_EQ(events(*emptyStep), "0@0");
+  EXPECT_TRUE(saidOnce(r.warnings, "Syntax error in 'EMPTYSTEP', Invalid Time at line '"));
+  EXPECT_EQ(r.warnings.size(), 6u);
 }
 
 TEST_F(StimStatement, RepeatsAndTheirSyntaxErrors) {
