@@ -98,7 +98,10 @@ std::string valueText(const busValue& value, bool smart) {
 
 class DigitalWriter {
  public:
-  DigitalWriter(stimDigital& stim, Out& out) : stim_(stim), out_(out), smart_(stimOptionSmartBus()) {}
+  // A STIM or CLOCK header declares the format "1", so its values stay one
+  // binary digit: a quoted 'R'B would read back through that format as X.
+  DigitalWriter(stimDigital& stim, Out& out)
+      : stim_(stim), out_(out), smart_(stimOptionSmartBus() && stim.kind == kStimBus) {}
 
   void block(const stimBlock& b, int level) {
     // Each block starts and ends a run of its own: an assignment is left

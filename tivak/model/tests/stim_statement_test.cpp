@@ -467,6 +467,29 @@ TEST_F(StimStatement, WrittenStatementsReadBackTheSame) {
   EXPECT_TRUE(r.warnings.empty());
 }
 
+TEST_F(StimStatement, AOneBitStimulusKeepsItsStatesWithSmartFormatting) {
+  // The header "1, 1)" reads every value through the format "1": one binary
+  // digit each, so R and F must be written as those digits.
+  stimOptions options;
+  setStimEditorOptions(&options);
+  options.smartBusFormatting.m_value = 1;
+  stimDigital s("S", kStimStim, 1);
+  s.tree.clear();
+  s.tree.insert(step(1, EK_ASSIGN, 0, "R", STIM_FLAG_ABSOLUTE_TIME), nullptr);
+  s.tree.insert(step(1, EK_ASSIGN, 1e-9, "F"), nullptr);
+  s.tree.insert(step(1, EK_ASSIGN, 1e-9, "1"), nullptr);
+  const std::string text = written("smart1.stl", [&](FileCache& f) { return stimWriteDigital(s, f); });
+  const Read r = readText("smart1_back.stl", text);
+  setStimEditorOptions(nullptr);
+  EXPECT_EQ(text, ".STIMULUS S STIM (1, 1)\r\n"
+                  "+   " + eng(0, 's') + " R\r\n"
+                  "+   +" + eng(1e-9, 's') + " F\r\n"
+                  "+   +" + eng(1e-9, 's') + " 1\r\n");
+  ASSERT_TRUE(r.digital("S"));
+  EXPECT_EQ(events(*r.digital("S")), "0@R 1e-09@F 2e-09@1");
+  EXPECT_TRUE(r.warnings.empty());
+}
+
 TEST_F(StimStatement, AbsoluteTimesInsideALoopAreTheLoopsOwn) {
   // The loop starts at 10 ns; its body's absolute 5 ns is 5 ns into each
   // pass, so the first pass changes at 15 ns and the line says 5 ns.
