@@ -618,9 +618,11 @@ int stimWriteDigital(stimDigital& stim, FileCache& file) {
     head += "1, 1)";
     if (stim.kind == kStimClock) {
       head += stim.clockVariant == kClockFrequencyForm ? " ;! CLOCK" : " ;! CLOCKP";
+      // An empty text is a missing one: written as a blank it would move
+      // every later parameter one slot down on reading.
       for (int i = 0; i < stim.count; ++i) {
         const char* text = stim.paramText(i);
-        if (!text) break;
+        if (!text || !*text) break;
         head += std::string(" ") + text;
       }
     }

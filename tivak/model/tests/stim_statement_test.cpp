@@ -185,6 +185,14 @@ TEST_F(StimStatement, AClockWritesItsFormAndParameters) {
                   "+      +" + half + " 0\r\n"
                   "+      +" + half + " 1\r\n"
                   "+   EndRepeat\r\n");
+  // The parameters end at the first empty one, as at the first missing one.
+  stimDigital period("CP", kStimClock, 1);
+  period.clockVariant = kClockPeriodForm;
+  period.buildParams(kStimClock);
+  const char* texts[] = {"100n", "", "1", "0"};
+  for (int i = 0; i < 4; ++i) period.setParam(i, texts[i]);
+  const std::string head = written("clockp.stl", [&](FileCache& f) { return stimWriteDigital(period, f); });
+  EXPECT_EQ(head.substr(0, head.find('\r')), ".STIMULUS CP STIM (1, 1) ;! CLOCKP 100n");
 }
 
 TEST_F(StimStatement, SmartBusValuesAreHexadecimalWhereExact) {
