@@ -174,8 +174,11 @@ class DigitalWriter {
     if (r.count < 0) {
       out_ << indent(level) + "Repeat Forever\n";
     } else {
-      char line[64];
-      std::snprintf(line, sizeof line, "Repeat For %ld\n", static_cast<long>(r.count));
+      // The whole count in digits: a count read from the file may pass the
+      // range of a long, and a cast would write a negative number that no
+      // longer reads back as a count.
+      char line[400];
+      std::snprintf(line, sizeof line, "Repeat For %.0f\n", std::trunc(r.count));
       out_ << indent(level) + line;
     }
     block(r, level + 1);

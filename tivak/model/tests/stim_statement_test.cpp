@@ -498,6 +498,31 @@ TEST_F(StimStatement, AOneBitStimulusKeepsItsStatesWithSmartFormatting) {
   EXPECT_TRUE(r.warnings.empty());
 }
 
+TEST_F(StimStatement, RepeatCountsAreWrittenAsWholeNumbers) {
+  // 2.7 is cut to 2; 1e20 passes the range of a 64-bit long and is written
+  // in its 21 digits (Python: format(10**20, 'd')), which read back as the
+  // same count.
+  stimDigital s("S", kStimStim, 1);
+  s.tree.clear();
+  auto* cut = new stimRepeat(1, 2.7);
+  cut->insert(step(1, EK_ASSIGN, 1e-9, "1"), nullptr);
+  s.tree.insert(cut, nullptr);
+  auto* huge = new stimRepeat(1, 1e20);
+  huge->insert(step(1, EK_ASSIGN, 1e-9, "0"), nullptr);
+  s.tree.insert(huge, nullptr);
+  const std::string text = written("counts.stl", [&](FileCache& f) { return stimWriteDigital(s, f); });
+  EXPECT_NE(text.find("+   Repeat For 2\r\n"), std::string::npos);
+  EXPECT_NE(text.find("+   Repeat For 100000000000000000000\r\n"), std::string::npos);
+  const Read r = readText("counts_back.stl", text);
+  stimDigital* back = r.digital("S");
+  ASSERT_TRUE(back);
+  std::vector<double> counts;
+  for (stimElement* el = back->tree.first->next; el != back->tree.last; el = el->next)
+    if (el->isRepeat()) counts.push_back(static_cast<stimRepeat*>(el)->count);
+  EXPECT_EQ(counts, (std::vector<double>{2, 1e20}));
+  EXPECT_TRUE(r.warnings.empty());
+}
+
 TEST_F(StimStatement, AbsoluteTimesInsideALoopAreTheLoopsOwn) {
   // The loop starts at 10 ns; its body's absolute 5 ns is 5 ns into each
   // pass, so the first pass changes at 15 ns and the line says 5 ns.
