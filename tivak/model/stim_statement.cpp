@@ -98,7 +98,10 @@ std::string valueText(const busValue& value, bool smart) {
 
 class DigitalWriter {
  public:
-  DigitalWriter(stimDigital& stim, Out& out) : stim_(stim), out_(out), smart_(stimOptionSmartBus()) {}
+  // A STIM or CLOCK header declares the format "1", so its values stay one
+  // binary digit: a quoted 'R'B would read back through that format as X.
+  DigitalWriter(stimDigital& stim, Out& out)
+      : stim_(stim), out_(out), smart_(stimOptionSmartBus() && stim.kind == kStimBus) {}
 
   void block(const stimBlock& b, int level) {
     // Each block starts and ends a run of its own: an assignment is left
@@ -171,8 +174,11 @@ class DigitalWriter {
     if (r.count < 0) {
       out_ << indent(level) + "Repeat Forever\n";
     } else {
-      char line[64];
-      std::snprintf(line, sizeof line, "Repeat For %ld\n", static_cast<long>(r.count));
+      // The whole count in digits: a count read from the file may pass the
+      // range of a long, and a cast would write a negative number that no
+      // longer reads back as a count.
+      char line[400];
+      std::snprintf(line, sizeof line, "Repeat For %.0f\n", std::trunc(r.count));
       out_ << indent(level) + line;
     }
     block(r, level + 1);
@@ -427,7 +433,9 @@ class DigitalReader {
     if (ok && (!std::isfinite(t) || !isFiniteTime(std::fabs(t)))) ok = false;
     const bool cycles = unit == 'c' || unit == 'C';
     if (ok && cycles) {
-      if (stim_->timestepText)
+      // An empty TIMESTEP text gives no step: the writer leaves it out, so a
+      // time kept in cycles on it would not read back.
+      if (stim_->timestepText && !stim_->timestepText->empty())
         t *= stim_->timestep;
       else
         ok = false;
@@ -613,9 +621,11 @@ int stimWriteDigital(stimDigital& stim, FileCache& file) {
     head += "1, 1)";
     if (stim.kind == kStimClock) {
       head += stim.clockVariant == kClockFrequencyForm ? " ;! CLOCK" : " ;! CLOCKP";
+      // An empty text is a missing one: written as a blank it would move
+      // every later parameter one slot down on reading.
       for (int i = 0; i < stim.count; ++i) {
         const char* text = stim.paramText(i);
-        if (!text) break;
+        if (!text || !*text) break;
         head += std::string(" ") + text;
       }
     }

@@ -7,6 +7,7 @@
 
 #include "platform/window/testdriver.h"
 #include "tivak/model/stim_digital.h"
+#include "tivak/model/stim_options.h"
 
 namespace stim_digital_test {
 
@@ -238,6 +239,33 @@ TEST_F(StimDigital, RemovingATransitionTakesEmptiedRepeatsAlong) {
   auto* r = new stimRepeat(1, 2);
   d.tree.insert(r, nullptr);
   EXPECT_EQ(d.removeTransition(r), 0);
+}
+
+TEST_F(StimDigital, FindRepeatAtTakesTheEditorsSettingOnlyForModeZero) {
+  // 0 until 10 ns, then a loop of two passes of +5 ns 1, +5 ns 0: as written
+  // it spans 10..30 ns, as evaluated from its first event at 15 ns, so 12 ns
+  // lies only in the written span.
+  stimDigital d("S", kStimStim, 1);
+  auto* before = new stimTransition(1, EK_ASSIGN);
+  before->delta = 10e-9;
+  d.tree.insert(before, nullptr);
+  auto* loop = new stimRepeat(1, 2);
+  for (int v : {1, 0}) {
+    auto* t = new stimTransition(1, EK_ASSIGN);
+    t->delta = 5e-9;
+    t->value.set(0, static_cast<std::uint8_t>(v ? BIT_1 : BIT_0));
+    loop->insert(t, nullptr);
+  }
+  d.tree.insert(loop, nullptr);
+  stimOptions options;
+  setStimEditorOptions(&options);
+  options.syntacticRepeats.m_value = 0;
+  EXPECT_EQ(d.findRepeatAt(12e-9, 1, 0), nullptr);
+  EXPECT_EQ(d.findRepeatAt(12e-9, 1, 1), loop);
+  EXPECT_EQ(d.findRepeatAt(20e-9, 1, 0), loop);
+  options.syntacticRepeats.m_value = 1;
+  EXPECT_EQ(d.findRepeatAt(12e-9, 1, 0), loop);
+  setStimEditorOptions(nullptr);
 }
 
 }  // namespace stim_digital_test

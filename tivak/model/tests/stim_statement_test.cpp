@@ -185,6 +185,14 @@ TEST_F(StimStatement, AClockWritesItsFormAndParameters) {
                   "+      +" + half + " 0\r\n"
                   "+      +" + half + " 1\r\n"
                   "+   EndRepeat\r\n");
+  // The parameters end at the first empty one, as at the first missing one.
+  stimDigital period("CP", kStimClock, 1);
+  period.clockVariant = kClockPeriodForm;
+  period.buildParams(kStimClock);
+  const char* texts[] = {"100n", "", "1", "0"};
+  for (int i = 0; i < 4; ++i) period.setParam(i, texts[i]);
+  const std::string head = written("clockp.stl", [&](FileCache& f) { return stimWriteDigital(period, f); });
+  EXPECT_EQ(head.substr(0, head.find('\r')), ".STIMULUS CP STIM (1, 1) ;! CLOCKP 100n");
 }
 
 TEST_F(StimStatement, SmartBusValuesAreHexadecimalWhereExact) {
@@ -312,7 +320,8 @@ TEST_F(StimStatement, TimesInCyclesAndBadTimes) {
   const Read r = readText("times.stl",
                           ".STIMULUS NOSTEP STIM (1, 1)\n+ 0 0\n+ 2c 1\n+ 5n 0\n"
                           ".STIMULUS STEP STIM (1, 1)\n+ TIMESTEP = 10n\n+ 0 0\n+ 2c 1\n+ +1c 0\n"
-                          ".STIMULUS BACK STIM (1, 1)\n+ 0 0\n+ 10n 1\n+ 5n 0\n+ 10n 1\n+ 20n 0\n+ 1e999 1\n+ +1e999 1\n");
+                          ".STIMULUS BACK STIM (1, 1)\n+ 0 0\n+ 10n 1\n+ 5n 0\n+ 10n 1\n+ 20n 0\n+ 1e999 1\n+ +1e999 1\n"
+                          ".STIMULUS EMPTYSTEP STIM (1, 1)\n+ TIMESTEP = )\n+ 0 0\n+ 2c 1\n");
   stimDigital* nostep = r.digital("NOSTEP");
   ASSERT_TRUE(nostep);
   EXPECT_EQ(events(*nostep), "0@0 5e-09@0");
@@ -326,7 +335,13 @@ TEST_F(StimStatement, TimesInCyclesAndBadTimes) {
   // 5 ns comes before 10 ns and the second 10 ns equals it: both refused,
   // as are the overflowing times.
   EXPECT_EQ(events(*back), "0@0 1e-08@1 2e-08@0");
-  EXPECT_EQ(r.warnings.size(), 5u);
+  // An empty TIMESTEP text is no time step (it is not written back, so a
+  // time in cycles on it would be lost on the next read).
+  stimDigital* emptyStep = r.digital("EMPTYSTEP");
+  ASSERT_TRUE(emptyStep);
+  EXPECT_EQ(events(*emptyStep), "0@0");
+  EXPECT_TRUE(saidOnce(r.warnings, "Syntax error in 'EMPTYSTEP', Invalid Time at line '"));
+  EXPECT_EQ(r.warnings.size(), 6u);
 }
 
 TEST_F(StimStatement, RepeatsAndTheirSyntaxErrors) {
@@ -457,6 +472,54 @@ TEST_F(StimStatement, WrittenStatementsReadBackTheSame) {
   EXPECT_EQ(events(*b), events(bus));
   EXPECT_EQ(written("round2.stl", [&](FileCache& f) { return stimWriteDigital(*b, f) | stimWriteDigital(*c, f); }),
             text);
+  EXPECT_TRUE(r.warnings.empty());
+}
+
+TEST_F(StimStatement, AOneBitStimulusKeepsItsStatesWithSmartFormatting) {
+  // The header "1, 1)" reads every value through the format "1": one binary
+  // digit each, so R and F must be written as those digits.
+  stimOptions options;
+  setStimEditorOptions(&options);
+  options.smartBusFormatting.m_value = 1;
+  stimDigital s("S", kStimStim, 1);
+  s.tree.clear();
+  s.tree.insert(step(1, EK_ASSIGN, 0, "R", STIM_FLAG_ABSOLUTE_TIME), nullptr);
+  s.tree.insert(step(1, EK_ASSIGN, 1e-9, "F"), nullptr);
+  s.tree.insert(step(1, EK_ASSIGN, 1e-9, "1"), nullptr);
+  const std::string text = written("smart1.stl", [&](FileCache& f) { return stimWriteDigital(s, f); });
+  const Read r = readText("smart1_back.stl", text);
+  setStimEditorOptions(nullptr);
+  EXPECT_EQ(text, ".STIMULUS S STIM (1, 1)\r\n"
+                  "+   " + eng(0, 's') + " R\r\n"
+                  "+   +" + eng(1e-9, 's') + " F\r\n"
+                  "+   +" + eng(1e-9, 's') + " 1\r\n");
+  ASSERT_TRUE(r.digital("S"));
+  EXPECT_EQ(events(*r.digital("S")), "0@R 1e-09@F 2e-09@1");
+  EXPECT_TRUE(r.warnings.empty());
+}
+
+TEST_F(StimStatement, RepeatCountsAreWrittenAsWholeNumbers) {
+  // 2.7 is cut to 2; 1e20 passes the range of a 64-bit long and is written
+  // in its 21 digits (Python: format(10**20, 'd')), which read back as the
+  // same count.
+  stimDigital s("S", kStimStim, 1);
+  s.tree.clear();
+  auto* cut = new stimRepeat(1, 2.7);
+  cut->insert(step(1, EK_ASSIGN, 1e-9, "1"), nullptr);
+  s.tree.insert(cut, nullptr);
+  auto* huge = new stimRepeat(1, 1e20);
+  huge->insert(step(1, EK_ASSIGN, 1e-9, "0"), nullptr);
+  s.tree.insert(huge, nullptr);
+  const std::string text = written("counts.stl", [&](FileCache& f) { return stimWriteDigital(s, f); });
+  EXPECT_NE(text.find("+   Repeat For 2\r\n"), std::string::npos);
+  EXPECT_NE(text.find("+   Repeat For 100000000000000000000\r\n"), std::string::npos);
+  const Read r = readText("counts_back.stl", text);
+  stimDigital* back = r.digital("S");
+  ASSERT_TRUE(back);
+  std::vector<double> counts;
+  for (stimElement* el = back->tree.first->next; el != back->tree.last; el = el->next)
+    if (el->isRepeat()) counts.push_back(static_cast<stimRepeat*>(el)->count);
+  EXPECT_EQ(counts, (std::vector<double>{2, 1e20}));
   EXPECT_TRUE(r.warnings.empty());
 }
 
