@@ -720,15 +720,9 @@ int stimLibrary::save(const char* name) {
     warn(format1(kTextWriteFailed, target));
     return -1;
   }
-  // Deleted entries are gone with their text.
-  for (stimBase* e = m_posHead; e != nullptr;) {
-    stimBase* next = e->posNext;
-    if ((e->flags & kStimFlagDeleted) != 0) {
-      stimBase::posRemove(e, &m_posHead, &m_posTail);
-      delete e;
-    }
-    e = next;
-  }
+  // Deleted entries have lost their text and places with the walk; the
+  // objects stay, since a caller may still hold one (setDeleted can take
+  // the flag off again) and it may still stand in a name list.
   m_path = target;
   m_commandBlock = block;
   m_headerEnd = headerEnd;

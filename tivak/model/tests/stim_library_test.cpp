@@ -20,6 +20,7 @@
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_param.h"
+#include "tivak/model/stim_pwl.h"
 
 namespace stim_library_test {
 
@@ -369,6 +370,50 @@ TEST_F(StimLibraryTest, TheReadingPrimitivesFollowTheStatementRules) {
                            {'_', kLexWordMark}, {';', kLexEnd}, {-1, kLexEnd}, {',', kLexParen},
                            {'=', kLexBlank}, {0x80, kLexBlank}, {'{', 0}, {'"', 0}};
   for (const Class& c : classes) EXPECT_EQ(stimCharClass(c.c), c.cls) << c.c;
+}
+
+TEST_F(StimLibraryTest, APwlComesBackFromASavedFileAsItWasWritten) {
+  // The writer's own form of a PWL (the bytes the PWL writer's test checks
+  // by reasoning), as a file holds it: the kind word ends its line, the
+  // scale factors and points follow on "+ " lines.
+  const std::string pwl =
+      ".STIMULUS P1 PWL\n+ TIME_SCALE_FACTOR = 2\n+ VALUE_SCALE_FACTOR = 1\n+   ( 0, 1.5 )\n+   ( +1e-06, 3 )\n"
+      "+   Repeat For 2\n+      ( +0.5, {VDD} )\n+      ( +0.5, 0 )\n+   EndRepeat\n+   Repeat Forever\n"
+      "+      ( +1, -2.5 )\n+   EndRepeat\n";
+  std::string crlf;
+  for (char c : pwl) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  dir.write("work/lib.stl", "* h\n" + pwl + ".END\n");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    stimLibrary library;
+    Hook(library);
+    ASSERT_EQ(library.read(path.c_str()), 0);
+    auto* p = dynamic_cast<stimPWL*>(library.findStimulus("P1", kStimLiveFlags));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->statementText(), pwl);
+    // Every save rewrites the statement in its place, in CR LF.
+    ASSERT_EQ(library.save(nullptr), 0);
+    const std::string saved = dir.read("work/lib.stl");
+    EXPECT_NE(saved.find("\r\n" + crlf + ".END\n"), std::string::npos) << saved;
+    EXPECT_TRUE(warnings.empty());
+  }
+}
+
+TEST_F(StimLibraryTest, AnEntryFlaggedDeletedStaysAndComesBackWhenTheFlagGoes) {
+  stimLibrary library;
+  Hook(library);
+  ASSERT_EQ(library.read(path.c_str()), 0);
+  stimBase* clock = library.findStimulus("C1", kStimLiveFlags);
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(library.setDeleted(clock, true), 0);
+  ASSERT_EQ(library.save(nullptr), 0);
+  EXPECT_EQ(dir.read("work/lib.stl").find(".STIMULUS C1 "), std::string::npos);
+  // The object is the caller's still: the flag taken off, the next save
+  // writes it again.
+  EXPECT_EQ(library.setDeleted(clock, false), 1);
+  ASSERT_EQ(library.save(nullptr), 0);
+  EXPECT_NE(dir.read("work/lib.stl").find(".STIMULUS C1 STIM"), std::string::npos);
+  EXPECT_EQ(library.findStimulus("C1", kStimLiveFlags), clock);
 }
 
 }  // namespace stim_library_test
