@@ -488,7 +488,7 @@ int stimLibrary::parseParameter(const char* text, bool replace, stimBase** exist
   if (text == nullptr) return -4;
   const char* p = text;
   auto skip = [&p]() {
-    while (*p != '\0' && (stimCharClass(static_cast<unsigned char>(*p)) & (kLexBlank | kLexParen)) != 0) ++p;
+    while (*p != '\0' && (stimCharClass(static_cast<unsigned char>(*p)) & kLexBlank) != 0) ++p;
   };
   skip();
   std::string name;

@@ -416,4 +416,37 @@ TEST_F(StimLibraryTest, AnEntryFlaggedDeletedStaysAndComesBackWhenTheFlagGoes) {
   EXPECT_EQ(library.findStimulus("C1", kStimLiveFlags), clock);
 }
 
+TEST_F(StimLibraryTest, AParameterTextGivesANameAndAValue) {
+  stimLibrary library;
+  struct Case {
+    const char* text;
+    int rc;
+    const char* value;  // of VDD afterwards; null: none
+  };
+  // Separators (blanks, '=') stand before the name and the value; a
+  // parenthesis is none, so no name is read after it.
+  const Case cases[] = {
+      {nullptr, -4, nullptr}, {"", -3, nullptr},    {"(VDD 5)", -3, nullptr},
+      {"  VDD", -7, nullptr}, {"VDD = 5V", 0, "5V"}, {"VDD 3.3", -2, "5V"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text != nullptr ? c.text : "null");
+    stimBase* existing = nullptr;
+    EXPECT_EQ(library.parseParameter(c.text, false, &existing), c.rc);
+    auto* p = dynamic_cast<stimParam*>(library.findParameter("VDD", kStimLiveFlags));
+    if (c.value == nullptr) {
+      EXPECT_EQ(p, nullptr);
+    } else {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->valueText, c.value);
+    }
+  }
+  // Replacing steps the change counter (3 -> (3 - 2) % 32000 + 3 = 4).
+  EXPECT_EQ(library.paramStamp(), 3);
+  EXPECT_EQ(library.parseParameter("vdd 3.3", true, nullptr), 0);
+  EXPECT_EQ(library.paramStamp(), 4);
+  EXPECT_EQ(dynamic_cast<stimParam*>(library.findParameter("VDD", kStimLiveFlags))->valueText, "3.3");
+  EXPECT_EQ(library.countParameters(kStimLiveFlags), 1);
+}
+
 }  // namespace stim_library_test
