@@ -405,6 +405,13 @@ int stimLibrary::read(const char* path) {
   return 0;
 }
 
+int stimLibrary::close(bool remove) {
+  if (m_file == nullptr) return -4;
+  const int rc = FileCache::Close();
+  if (remove && !m_path.empty()) kremove(m_path.c_str());
+  return rc;
+}
+
 // ---------------------------------------------------------------- entries
 
 stimBase* stimLibrary::findStimulus(const char* name, unsigned mask) const {

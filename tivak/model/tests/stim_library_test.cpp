@@ -449,4 +449,16 @@ TEST_F(StimLibraryTest, AParameterTextGivesANameAndAValue) {
   EXPECT_EQ(library.countParameters(kStimLiveFlags), 1);
 }
 
+TEST_F(StimLibraryTest, ClosingTheOpenFileCanRemoveIt) {
+  for (const bool remove : {false, true}) {
+    SCOPED_TRACE(remove);
+    stimLibrary library(path.c_str(), FileCache::kOpenOnePage);
+    EXPECT_EQ(library.close(remove), 0);
+    EXPECT_EQ(kaccess(dir.host("work/lib.stl").c_str(), 0) == 0, !remove);
+    EXPECT_EQ(library.close(false), -4);  // nothing open any more
+  }
+  stimLibrary none;
+  EXPECT_EQ(none.close(true), -4);
+}
+
 }  // namespace stim_library_test
