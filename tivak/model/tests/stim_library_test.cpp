@@ -399,6 +399,28 @@ TEST_F(StimLibraryTest, APwlComesBackFromASavedFileAsItWasWritten) {
   }
 }
 
+TEST_F(StimLibraryTest, CommentAndBlankLinesMayStandInsideAPwl) {
+  // The same two points, the second on a continuation line after a blank
+  // line and a '*' line, or after a ';' comment.
+  dir.write("work/lib.stl",
+            ".STIMULUS P1 PWL ( 0, 1 )\n\n* between\n  * indented\n+ ( +1, 2 )\n"
+            ".STIMULUS P2 PWL ( 0, 1 ) ; note\r+ ( +1, 2 )\n"
+            ".STIMULUS P3 PWL ( 0, 1 ) ( +1, 2 )\n");
+  stimLibrary library;
+  Hook(library);
+  ASSERT_EQ(library.read(path.c_str()), 0);
+  EXPECT_TRUE(warnings.empty()) << warnings[0];
+  auto* same = dynamic_cast<stimPWL*>(library.findStimulus("P3", kStimLiveFlags));
+  ASSERT_NE(same, nullptr);
+  for (const char* name : {"P1", "P2"}) {
+    auto* p = dynamic_cast<stimPWL*>(library.findStimulus(name, kStimLiveFlags));
+    ASSERT_NE(p, nullptr) << name;
+    std::string text = p->statementText();
+    text.replace(text.find(name), 2, "P3");
+    EXPECT_EQ(text, same->statementText()) << name;
+  }
+}
+
 TEST_F(StimLibraryTest, AnEntryFlaggedDeletedStaysAndComesBackWhenTheFlagGoes) {
   stimLibrary library;
   Hook(library);
