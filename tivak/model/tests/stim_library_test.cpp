@@ -421,6 +421,34 @@ TEST_F(StimLibraryTest, CommentAndBlankLinesMayStandInsideAPwl) {
   }
 }
 
+TEST_F(StimLibraryTest, FilesWithoutAHeaderKeepTheirTextOnce) {
+  struct Case {
+    std::string file;
+    std::string kept;  // the foreign text in its place, with what stands beside it
+  };
+  // A statement at the very top of the file; a file that begins with a
+  // blank line, so its '*' lines are foreign text below the new header.
+  const Case cases[] = {
+      {kPulse + "* tail\n", "\r\n* tail\n"},
+      {"\n* not a header\n" + kPulse, "* by Stimulus Editor -- 8.0\r\n\n* not a header\n.STIMULUS V1 PULSE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    dir.write("work/lib.stl", c.file);
+    stimLibrary library;
+    Hook(library);
+    ASSERT_EQ(library.read(path.c_str()), 0);
+    ASSERT_EQ(library.save(nullptr), 0);
+    const std::string saved = dir.read("work/lib.stl");
+    const std::size_t first = saved.find(".STIMULUS V1 PULSE");
+    ASSERT_NE(first, std::string::npos) << saved;
+    EXPECT_EQ(saved.find(".STIMULUS V1 PULSE", first + 1), std::string::npos) << saved;  // written once
+    EXPECT_NE(saved.find(c.kept), std::string::npos) << saved;
+    EXPECT_EQ(saved.compare(0, 2, "* "), 0);
+  }
+  EXPECT_NE(dir.read("work/lib.stl").find("* not a header\n"), std::string::npos);
+}
+
 TEST_F(StimLibraryTest, AnEntryFlaggedDeletedStaysAndComesBackWhenTheFlagGoes) {
   stimLibrary library;
   Hook(library);
