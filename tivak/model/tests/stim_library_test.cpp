@@ -200,6 +200,15 @@ TEST_F(StimLibraryTest, AnInPlaceSaveKeepsForeignTextAndBacksTheOldFileUp) {
       EXPECT_DOUBLE_EQ(ValueAt(again.findStimulus(name, kStimLiveFlags), t),
                        ValueAt(library.findStimulus(name, kStimLiveFlags), t))
           << name << " at " << t;
+  // Every statement (the clock, the bus and the parameter too) reads back
+  // as it was written: a save of what was read gives the same bytes below
+  // the header.
+  again.m_display = again.readDisplayState();
+  ASSERT_EQ(again.save(dir.win("work/copy.stl").c_str()), 0);
+  const std::string copy = dir.read("work/copy.stl");
+  const std::size_t copyHeadEnd = copy.find(second);
+  ASSERT_NE(copyHeadEnd, std::string::npos);
+  EXPECT_TRUE(copy.substr(copyHeadEnd) == saved.substr(headEnd - second.size())) << copy;
   EXPECT_TRUE(warnings.empty());
   // A second save rewrites in place without the question.
   ASSERT_EQ(library.save(nullptr), 0);
