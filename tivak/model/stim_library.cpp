@@ -405,6 +405,13 @@ int stimLibrary::read(const char* path) {
   return 0;
 }
 
+int stimLibrary::close(bool remove) {
+  if (m_file == nullptr) return -4;
+  const int rc = FileCache::Close();
+  if (remove && !m_path.empty()) kremove(m_path.c_str());
+  return rc;
+}
+
 // ---------------------------------------------------------------- entries
 
 stimBase* stimLibrary::findStimulus(const char* name, unsigned mask) const {
@@ -488,7 +495,7 @@ int stimLibrary::parseParameter(const char* text, bool replace, stimBase** exist
   if (text == nullptr) return -4;
   const char* p = text;
   auto skip = [&p]() {
-    while (*p != '\0' && (stimCharClass(static_cast<unsigned char>(*p)) & (kLexBlank | kLexParen)) != 0) ++p;
+    while (*p != '\0' && (stimCharClass(static_cast<unsigned char>(*p)) & kLexBlank) != 0) ++p;
   };
   skip();
   std::string name;
@@ -720,15 +727,9 @@ int stimLibrary::save(const char* name) {
     warn(format1(kTextWriteFailed, target));
     return -1;
   }
-  // Deleted entries are gone with their text.
-  for (stimBase* e = m_posHead; e != nullptr;) {
-    stimBase* next = e->posNext;
-    if ((e->flags & kStimFlagDeleted) != 0) {
-      stimBase::posRemove(e, &m_posHead, &m_posTail);
-      delete e;
-    }
-    e = next;
-  }
+  // Deleted entries have lost their text and places with the walk; the
+  // objects stay, since a caller may still hold one (setDeleted can take
+  // the flag off again) and it may still stand in a name list.
   m_path = target;
   m_commandBlock = block;
   m_headerEnd = headerEnd;

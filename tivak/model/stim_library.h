@@ -145,6 +145,10 @@ class stimLibrary : public FileCache, public stimLibraryLink {
   // A message of the readers with the line it concerns.
   void readerWarning(const std::string& text) const;
 
+  // Closes the file opened with the library (dirty pages written back) and
+  // removes it when asked: the close's result, -4 when nothing is open.
+  int close(bool remove);
+
   // The library differs from the file on disk.
   bool modified() const { return m_modified; }
   void setModified(bool on) { m_modified = on; }

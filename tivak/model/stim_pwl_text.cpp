@@ -65,6 +65,9 @@ struct Lexer {
       } else if (c == '+' && lineStart) {
         lineStart = false;
         ++p;
+      } else if (c == '*' && lineStart) {
+        // A comment line may stand between a line and its continuation.
+        while (p < end && *p != '\n' && *p != '\r') ++p;
       } else {
         lineStart = false;
         return c;

@@ -20,6 +20,7 @@
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_param.h"
+#include "tivak/model/stim_pwl.h"
 
 namespace stim_library_test {
 
@@ -199,6 +200,15 @@ TEST_F(StimLibraryTest, AnInPlaceSaveKeepsForeignTextAndBacksTheOldFileUp) {
       EXPECT_DOUBLE_EQ(ValueAt(again.findStimulus(name, kStimLiveFlags), t),
                        ValueAt(library.findStimulus(name, kStimLiveFlags), t))
           << name << " at " << t;
+  // Every statement (the clock, the bus and the parameter too) reads back
+  // as it was written: a save of what was read gives the same bytes below
+  // the header.
+  again.m_display = again.readDisplayState();
+  ASSERT_EQ(again.save(dir.win("work/copy.stl").c_str()), 0);
+  const std::string copy = dir.read("work/copy.stl");
+  const std::size_t copyHeadEnd = copy.find(second);
+  ASSERT_NE(copyHeadEnd, std::string::npos);
+  EXPECT_TRUE(copy.substr(copyHeadEnd) == saved.substr(headEnd - second.size())) << copy;
   EXPECT_TRUE(warnings.empty());
   // A second save rewrites in place without the question.
   ASSERT_EQ(library.save(nullptr), 0);
@@ -369,6 +379,145 @@ TEST_F(StimLibraryTest, TheReadingPrimitivesFollowTheStatementRules) {
                            {'_', kLexWordMark}, {';', kLexEnd}, {-1, kLexEnd}, {',', kLexParen},
                            {'=', kLexBlank}, {0x80, kLexBlank}, {'{', 0}, {'"', 0}};
   for (const Class& c : classes) EXPECT_EQ(stimCharClass(c.c), c.cls) << c.c;
+}
+
+TEST_F(StimLibraryTest, APwlComesBackFromASavedFileAsItWasWritten) {
+  // The writer's own form of a PWL (the bytes the PWL writer's test checks
+  // by reasoning), as a file holds it: the kind word ends its line, the
+  // scale factors and points follow on "+ " lines.
+  const std::string pwl =
+      ".STIMULUS P1 PWL\n+ TIME_SCALE_FACTOR = 2\n+ VALUE_SCALE_FACTOR = 1\n+   ( 0, 1.5 )\n+   ( +1e-06, 3 )\n"
+      "+   Repeat For 2\n+      ( +0.5, {VDD} )\n+      ( +0.5, 0 )\n+   EndRepeat\n+   Repeat Forever\n"
+      "+      ( +1, -2.5 )\n+   EndRepeat\n";
+  std::string crlf;
+  for (char c : pwl) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  dir.write("work/lib.stl", "* h\n" + pwl + ".END\n");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    stimLibrary library;
+    Hook(library);
+    ASSERT_EQ(library.read(path.c_str()), 0);
+    auto* p = dynamic_cast<stimPWL*>(library.findStimulus("P1", kStimLiveFlags));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->statementText(), pwl);
+    // Every save rewrites the statement in its place, in CR LF.
+    ASSERT_EQ(library.save(nullptr), 0);
+    const std::string saved = dir.read("work/lib.stl");
+    EXPECT_NE(saved.find("\r\n" + crlf + ".END\n"), std::string::npos) << saved;
+    EXPECT_TRUE(warnings.empty());
+  }
+}
+
+TEST_F(StimLibraryTest, CommentAndBlankLinesMayStandInsideAPwl) {
+  // The same two points, the second on a continuation line after a blank
+  // line and a '*' line, or after a ';' comment.
+  dir.write("work/lib.stl",
+            ".STIMULUS P1 PWL ( 0, 1 )\n\n* between\n  * indented\n+ ( +1, 2 )\n"
+            ".STIMULUS P2 PWL ( 0, 1 ) ; note\r+ ( +1, 2 )\n"
+            ".STIMULUS P3 PWL ( 0, 1 ) ( +1, 2 )\n");
+  stimLibrary library;
+  Hook(library);
+  ASSERT_EQ(library.read(path.c_str()), 0);
+  EXPECT_TRUE(warnings.empty()) << warnings[0];
+  auto* same = dynamic_cast<stimPWL*>(library.findStimulus("P3", kStimLiveFlags));
+  ASSERT_NE(same, nullptr);
+  for (const char* name : {"P1", "P2"}) {
+    auto* p = dynamic_cast<stimPWL*>(library.findStimulus(name, kStimLiveFlags));
+    ASSERT_NE(p, nullptr) << name;
+    std::string text = p->statementText();
+    text.replace(text.find(name), 2, "P3");
+    EXPECT_EQ(text, same->statementText()) << name;
+  }
+}
+
+TEST_F(StimLibraryTest, FilesWithoutAHeaderKeepTheirTextOnce) {
+  struct Case {
+    std::string file;
+    std::string kept;  // the foreign text in its place, with what stands beside it
+  };
+  // A statement at the very top of the file; a file that begins with a
+  // blank line, so its '*' lines are foreign text below the new header.
+  const Case cases[] = {
+      {kPulse + "* tail\n", "\r\n* tail\n"},
+      {"\n* not a header\n" + kPulse, "* by Stimulus Editor -- 8.0\r\n\n* not a header\n.STIMULUS V1 PULSE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    dir.write("work/lib.stl", c.file);
+    stimLibrary library;
+    Hook(library);
+    ASSERT_EQ(library.read(path.c_str()), 0);
+    ASSERT_EQ(library.save(nullptr), 0);
+    const std::string saved = dir.read("work/lib.stl");
+    const std::size_t first = saved.find(".STIMULUS V1 PULSE");
+    ASSERT_NE(first, std::string::npos) << saved;
+    EXPECT_EQ(saved.find(".STIMULUS V1 PULSE", first + 1), std::string::npos) << saved;  // written once
+    EXPECT_NE(saved.find(c.kept), std::string::npos) << saved;
+    EXPECT_EQ(saved.compare(0, 2, "* "), 0);
+  }
+  EXPECT_NE(dir.read("work/lib.stl").find("* not a header\n"), std::string::npos);
+}
+
+TEST_F(StimLibraryTest, AnEntryFlaggedDeletedStaysAndComesBackWhenTheFlagGoes) {
+  stimLibrary library;
+  Hook(library);
+  ASSERT_EQ(library.read(path.c_str()), 0);
+  stimBase* clock = library.findStimulus("C1", kStimLiveFlags);
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(library.setDeleted(clock, true), 0);
+  ASSERT_EQ(library.save(nullptr), 0);
+  EXPECT_EQ(dir.read("work/lib.stl").find(".STIMULUS C1 "), std::string::npos);
+  // The object is the caller's still: the flag taken off, the next save
+  // writes it again.
+  EXPECT_EQ(library.setDeleted(clock, false), 1);
+  ASSERT_EQ(library.save(nullptr), 0);
+  EXPECT_NE(dir.read("work/lib.stl").find(".STIMULUS C1 STIM"), std::string::npos);
+  EXPECT_EQ(library.findStimulus("C1", kStimLiveFlags), clock);
+}
+
+TEST_F(StimLibraryTest, AParameterTextGivesANameAndAValue) {
+  stimLibrary library;
+  struct Case {
+    const char* text;
+    int rc;
+    const char* value;  // of VDD afterwards; null: none
+  };
+  // Separators (blanks, '=') stand before the name and the value; a
+  // parenthesis is none, so no name is read after it.
+  const Case cases[] = {
+      {nullptr, -4, nullptr}, {"", -3, nullptr},    {"(VDD 5)", -3, nullptr},
+      {"  VDD", -7, nullptr}, {"VDD = 5V", 0, "5V"}, {"VDD 3.3", -2, "5V"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text != nullptr ? c.text : "null");
+    stimBase* existing = nullptr;
+    EXPECT_EQ(library.parseParameter(c.text, false, &existing), c.rc);
+    auto* p = dynamic_cast<stimParam*>(library.findParameter("VDD", kStimLiveFlags));
+    if (c.value == nullptr) {
+      EXPECT_EQ(p, nullptr);
+    } else {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->valueText, c.value);
+    }
+  }
+  // Replacing steps the change counter (3 -> (3 - 2) % 32000 + 3 = 4).
+  EXPECT_EQ(library.paramStamp(), 3);
+  EXPECT_EQ(library.parseParameter("vdd 3.3", true, nullptr), 0);
+  EXPECT_EQ(library.paramStamp(), 4);
+  EXPECT_EQ(dynamic_cast<stimParam*>(library.findParameter("VDD", kStimLiveFlags))->valueText, "3.3");
+  EXPECT_EQ(library.countParameters(kStimLiveFlags), 1);
+}
+
+TEST_F(StimLibraryTest, ClosingTheOpenFileCanRemoveIt) {
+  for (const bool remove : {false, true}) {
+    SCOPED_TRACE(remove);
+    stimLibrary library(path.c_str(), FileCache::kOpenOnePage);
+    EXPECT_EQ(library.close(remove), 0);
+    EXPECT_EQ(kaccess(dir.host("work/lib.stl").c_str(), 0) == 0, !remove);
+    EXPECT_EQ(library.close(false), -4);  // nothing open any more
+  }
+  stimLibrary none;
+  EXPECT_EQ(none.close(true), -4);
 }
 
 }  // namespace stim_library_test
