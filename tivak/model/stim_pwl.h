@@ -159,6 +159,7 @@ class stimPWL : public stimAnalog {
   bool rangeValid_ = false;
   int lastScan_ = 1;
   void takeLastPoint(const pwlElement* e);
+  void copyInitial(const stimPWL& other);
   // found: the item the reader stopped at ("found '...'"), or none for
   // the detail text what.
   void readError(int line, unsigned what, const char* found,

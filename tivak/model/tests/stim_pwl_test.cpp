@@ -229,15 +229,17 @@ TEST(PwlList, ClonesAndAssignsCopyTheListDeeply) {
   std::unique_ptr<stimBase> copy = pwl->clone();
   auto* c = dynamic_cast<stimPWL*>(copy.get());
   ASSERT_NE(c, nullptr);
-  // The clone has a new object's initial point.
-  EXPECT_EQ(c->initialValue, 0);
+  // The initial point goes with the copy (a clone that started from 0
+  // would be another waveform).
+  EXPECT_EQ(c->initialValue, 2);
+  EXPECT_NE(c->statementText().find("+   ( 0, 2 )\n"), std::string::npos);
   pwl->elements->points[0].valueText = "{VCC}";
   EXPECT_NE(c->statementText().find("( 1, {VDD} )"), std::string::npos);
   stimPWL target("T");
   target.initialValue = 7;
   EXPECT_EQ(target.assign(*pwl), 0);
   EXPECT_EQ(target.statementText(),
-            ".STIMULUS T PWL\n+ TIME_SCALE_FACTOR = 1\n+ VALUE_SCALE_FACTOR = 1\n+   ( 0, 7 )\n+   ( 1, {VCC} )\n"
+            ".STIMULUS T PWL\n+ TIME_SCALE_FACTOR = 1\n+ VALUE_SCALE_FACTOR = 1\n+   ( 0, 2 )\n+   ( 1, {VCC} )\n"
             "+   Repeat For 2\n+      ( +1, 0 )\n+   EndRepeat\n");
 }
 
