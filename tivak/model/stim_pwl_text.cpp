@@ -30,9 +30,14 @@ void indent(std::string& out, int level) {
   out.append(static_cast<std::size_t>(3 * level), ' ');
 }
 
+// "%g", or more digits where "%g" would round the number: a saved library
+// reads back the points it held.
 std::string number(double v) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%g", v);
+  for (const char* format : {"%g", "%.15g", "%.17g"}) {
+    std::snprintf(buf, sizeof buf, format, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
   return buf;
 }
 

@@ -306,6 +306,20 @@ TEST(PwlText, TheDeepestNestingReadsAndEvaluates) {
   EXPECT_DOUBLE_EQ(pwl.endTime(), 1);
 }
 
+// Numbers are written as "%g" writes them unless that would round them;
+// then with the digits that read back the same double (printf's own
+// "%.15g"/"%.17g" forms of the same values).
+TEST(PwlText, WrittenNumbersReadBackExactly) {
+  const std::string body =
+      "+   ( 0, 0.1 )\n+   ( 1.23456789, 1e+06 )\n+   ( +2.5e-07, -3.14159265358979 )\n"
+      "+   ( 4, 0.30000000000000004 )\n";
+  auto pwl = Read(body);
+  EXPECT_EQ(pwl->statementText(),
+            ".STIMULUS P1 PWL\n+ TIME_SCALE_FACTOR = 1\n+ VALUE_SCALE_FACTOR = 1\n" + body);
+  EXPECT_EQ(pwl->elements->points[0].time, 1.23456789);
+  EXPECT_EQ(pwl->elements->points[2].value, 0.1 + 0.2);
+}
+
 // Point editing.
 TEST(PwlEdit, InsertingIntoAnEmptyPwlMakesOneBlockOverTheIncrement) {
   stimPWL pwl("E");
