@@ -309,6 +309,15 @@ void stimLibrary::readStatement(std::int32_t start, std::int32_t line) {
   c = skipBlanks(kLexBlank | kLexParen);
   if (c != '\n' && c >= 0) readClass(word, 512, kLexWord);
   const int kind = word.empty() || name.empty() ? kStimUnknown : kindFromName(word.c_str());
+  // A PWL's parentheses are its points': its reader starts right after the
+  // kind word.
+  const std::int32_t afterKind = m_position;
+  const std::int32_t afterKindLine = m_line;
+  c = skipBlanks(kLexBlank | kLexParen);
+  if (kind == kStimPwl) {
+    m_position = afterKind;
+    m_line = afterKindLine;
+  }
   std::vector<std::unique_ptr<stimBase>> made;
   // The kinds' readers start right after the kind word (a PWL's first
   // point begins with its parenthesis).

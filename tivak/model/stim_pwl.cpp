@@ -203,7 +203,17 @@ std::unique_ptr<stimBase> stimPWL::clone() const {
   c->spanEnd = spanEnd;
   c->cursorValue = cursorValue;
   c->cursorTime = cursorTime;
+  c->copyInitial(*this);
   return c;
+}
+
+// The initial point is part of the waveform: a copy without it would be
+// saved and evaluated as another stimulus.
+void stimPWL::copyInitial(const stimPWL& other) {
+  initialValue = other.initialValue;
+  initialText = other.initialText;
+  hasInitialText = other.hasInitialText;
+  hasInitial = other.hasInitial;
 }
 
 int stimPWL::assign(const stimBase& other) {
@@ -221,6 +231,7 @@ int stimPWL::assign(const stimBase& other) {
   spanEnd = o->spanEnd;
   cursorValue = o->cursorValue;
   cursorTime = o->cursorTime;
+  copyInitial(*o);
   if (o->elements && !elements) return -1;
   return 0;
 }

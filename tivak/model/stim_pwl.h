@@ -18,7 +18,7 @@
 class FileCache;
 class stimLibrary;
 
-// Texts of the PWL statement reader (ids no other text uses).
+// Texts of the PWL range scan, edit handles and statement reader.
 enum : unsigned {
   PWL_MSG_INTERNAL = 8161,
   PWL_MSG_NO_POINTS = 8163,
@@ -27,19 +27,16 @@ enum : unsigned {
   PWL_MSG_VALUE_FACTOR_ZERO = 8166,
   PWL_MSG_TIME_FACTOR = 8011,
   PWL_MSG_VALUE_FACTOR = 8012,
-  PWL_MSG_READ_ERROR = 8930,
+  // The statement readers' syntax texts, shared with the other kinds.
+  PWL_MSG_SYNTAX_FOUND = 8200,
+  PWL_MSG_SYNTAX_AT = 8201,
+  PWL_TEXT_MISSING_ENDREPEAT = 8130,
+  PWL_TEXT_MISSING_COUNT = 8133,
+  PWL_TEXT_TOO_DEEP = 8940,
+  // The PWL reader's own details.
   PWL_TEXT_UNBALANCED = 8931,
   PWL_TEXT_BAD_NUMBER = 8932,
-  PWL_TEXT_ENDREPEAT_ALONE = 8933,
-  PWL_TEXT_MISSING_ENDREPEAT = 8934,
-  PWL_TEXT_TOO_DEEP = 8935,
-  PWL_TEXT_BAD_WORD = 8936,
-  PWL_TEXT_BAD_COUNT = 8937,
 };
-
-// Deepest repeat nesting the reader accepts: the list walks recurse once
-// per level.
-constexpr int kPwlMaxDepth = 64;
 
 class stimPWL;
 
@@ -162,7 +159,10 @@ class stimPWL : public stimAnalog {
   bool rangeValid_ = false;
   int lastScan_ = 1;
   void takeLastPoint(const pwlElement* e);
-  void readError(int line, unsigned what, const char* word,
+  void copyInitial(const stimPWL& other);
+  // found: the item the reader stopped at ("found '...'"), or none for
+  // the detail text what.
+  void readError(int line, unsigned what, const char* found,
                  const std::function<void(const std::string&, int)>& report);
   void writeList(std::string& out, const pwlElement* list, int level);
   int collectDepth_ = 0;

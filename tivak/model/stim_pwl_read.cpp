@@ -6,17 +6,8 @@
 #include "tivak/model/stim_pwl.h"
 
 std::unique_ptr<stimPWL> stimReadPWL(stimLibrary& library, const char* name) {
-  std::int32_t start = library.m_position;
-  int line = library.m_line;
-  // The library passes the separators after the kind word, the opening
-  // parenthesis of a first point among them: that one belongs to the body.
-  for (std::int32_t at = start - 1; at >= 0; --at) {
-    char before = 0;
-    library.m_position = at;
-    if (library.Read(&before, 1, 0) < 0) break;
-    if (before == '(') start = at;
-    if (before != ' ' && before != '\t') break;
-  }
+  const std::int32_t start = library.m_position;
+  const int line = library.m_line;
   library.m_position = start;
   library.skipStatement();
   std::int32_t end = library.m_position;

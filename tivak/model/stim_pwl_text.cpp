@@ -20,6 +20,7 @@
 #include "plot/texts/plot_texts.h"
 #include "tivak/model/eval_param.h"
 #include "tivak/model/stim_pwl.h"
+#include "tivak/model/stim_statement.h"
 
 namespace {
 
@@ -29,9 +30,14 @@ void indent(std::string& out, int level) {
   out.append(static_cast<std::size_t>(3 * level), ' ');
 }
 
+// "%g", or more digits where "%g" would round the number: a saved library
+// reads back the points it held.
 std::string number(double v) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%g", v);
+  for (const char* format : {"%g", "%.15g", "%.17g"}) {
+    std::snprintf(buf, sizeof buf, format, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
   return buf;
 }
 
@@ -183,20 +189,21 @@ int stimPWL::write(FileCache& out) {
   return r;
 }
 
-void stimPWL::readError(int line, unsigned what, const char* word,
+void stimPWL::readError(int line, unsigned what, const char* found,
                         const std::function<void(const std::string&, int)>& report) {
   if (!showStimMessages) return;
-  std::string detail = GetErrorText(what);
-  if (word && *word) {
-    detail += " '";
-    detail.append(word, std::min<std::size_t>(std::strlen(word), 60));
-    detail += "'";
-  }
-  char lineText[16];
-  std::snprintf(lineText, sizeof lineText, "%d", line);
-  std::string format = GetErrorText(PWL_MSG_READ_ERROR);
   char text[800];
-  std::snprintf(text, sizeof text, format.c_str(), nameText(), detail.c_str(), lineText);
+  if (found) {
+    // A long run of junk is named by its start.
+    const std::string item(found, std::min<std::size_t>(std::strlen(found), 60));
+    const std::string format = GetErrorText(PWL_MSG_SYNTAX_FOUND);
+    std::snprintf(text, sizeof text, format.c_str(), nameText(), item.c_str(), static_cast<long>(line));
+  } else {
+    // The texts come one at a time from the same buffer.
+    const std::string detail = GetErrorText(what);
+    const std::string format = GetErrorText(PWL_MSG_SYNTAX_AT);
+    std::snprintf(text, sizeof text, format.c_str(), nameText(), detail.c_str(), static_cast<long>(line));
+  }
   if (report) {
     report(text, line);
   } else {
@@ -224,8 +231,9 @@ int stimPWL::readBody(const char* text, std::size_t length, int firstLine,
   std::optional<std::string> factorTexts[2];
   bool factorGiven[2] = {false, false};
 
-  auto fail = [&](int line, unsigned what, const std::string& word) {
-    readError(line, what, word.c_str(), report);
+  // Either a detail text (what) or the item found where it does not fit.
+  auto failWith = [&](int line, unsigned what, const char* found) {
+    readError(line, what, found, report);
     for (Open& o : open) deleteSubtree(o.head, nameText());
     // The bodies of open repeats hang from their owners, already freed.
     return -1;
@@ -255,6 +263,8 @@ int stimPWL::readBody(const char* text, std::size_t length, int firstLine,
     return end;
   };
 
+  auto fail = [&](int line, const std::string& found) { return failWith(line, 0, found.c_str()); };
+  auto failAt = [&](int line, unsigned what) { return failWith(line, what, nullptr); };
   for (;;) {
     char c = lx.peek();
     if (c == 0) break;
@@ -269,16 +279,17 @@ int stimPWL::readBody(const char* text, std::size_t length, int firstLine,
       std::string t = lx.item();
       std::string v = lx.item();
       double tv = 0;
-      if (!plainNumber(t, &tv)) return fail(line, PWL_TEXT_BAD_NUMBER, t);
+      if (t.empty()) return failAt(line, PWL_TEXT_BAD_NUMBER);
+      if (!plainNumber(t, &tv)) return fail(line, t);
       double vv = 0;
       bool isText = false;
-      if (v.empty()) return fail(line, PWL_TEXT_BAD_NUMBER, v);
+      if (v.empty()) return failAt(line, PWL_TEXT_BAD_NUMBER);
       if (!plainNumber(v, &vv)) {
         // An expression is a whole brace pair on one line.
-        if (v.front() != '{' || v.back() != '}') return fail(line, PWL_TEXT_BAD_NUMBER, v);
+        if (v.front() != '{' || v.back() != '}') return fail(line, v);
         isText = true;
       }
-      if (lx.peek() != ')') return fail(line, PWL_TEXT_UNBALANCED, "");
+      if (lx.peek() != ')') return failAt(line, PWL_TEXT_UNBALANCED);
       ++lx.p;
       // The first point at time 0 of the top level is the initial point.
       if (!anyItem && open.size() == 1 && !relative && tv == 0) {
@@ -308,15 +319,15 @@ int stimPWL::readBody(const char* text, std::size_t length, int firstLine,
       }
       continue;
     }
-    if (c == ')') return fail(line, PWL_TEXT_UNBALANCED, ")");
+    if (c == ')') return failAt(line, PWL_TEXT_UNBALANCED);
     std::string word = lx.item();
-    if (word.empty()) return fail(line, PWL_TEXT_BAD_WORD, std::string(1, c));
+    if (word.empty()) return fail(line, std::string(1, c));
     const char* w = word.c_str();
     if (!strcasecmp(w, "TIME_SCALE_FACTOR") || !strcasecmp(w, "VALUE_SCALE_FACTOR")) {
       int i = (w[0] == 'T' || w[0] == 't') ? 0 : 1;
       std::string value = lx.item();
       if (value.empty() || (value.front() == '{' && value.back() != '}'))
-        return fail(line, PWL_TEXT_BAD_NUMBER, word);
+        return fail(line, word);
       factorTexts[i] = value;
       factorGiven[i] = true;
       continue;
@@ -330,12 +341,15 @@ int stimPWL::readBody(const char* text, std::size_t length, int firstLine,
         char* stop = nullptr;
         errno = 0;
         n = digits.empty() ? -1 : std::strtol(digits.c_str(), &stop, 10);
-        if (digits.empty() || *stop || errno || n < 0 || n > 2147483647L)
-          return fail(line, PWL_TEXT_BAD_COUNT, digits);
+        if (digits.empty()) return failAt(line, PWL_TEXT_MISSING_COUNT);
+        if (*stop || errno || n < 0 || n > 2147483647L) return fail(line, digits);
+      } else if (how.empty()) {
+        return failAt(line, PWL_TEXT_MISSING_COUNT);
       } else if (strcasecmp(how.c_str(), "Forever")) {
-        return fail(line, PWL_TEXT_BAD_WORD, how);
+        return fail(line, how);
       }
-      if (static_cast<int>(open.size()) > kPwlMaxDepth) return fail(line, PWL_TEXT_TOO_DEEP, "");
+      // The list walks recurse once per level.
+      if (static_cast<int>(open.size()) > kStimMaxRepeatDepth) return failAt(line, PWL_TEXT_TOO_DEEP);
       pwlElement* r = new pwlElement;
       r->type = kPwlRepeat;
       r->count = static_cast<std::int32_t>(n);
@@ -344,7 +358,7 @@ int stimPWL::readBody(const char* text, std::size_t length, int firstLine,
       continue;
     }
     if (!strcasecmp(w, "EndRepeat")) {
-      if (open.size() == 1) return fail(line, PWL_TEXT_ENDREPEAT_ALONE, word);
+      if (open.size() == 1) return fail(line, word);
       Open body = open.back();
       open.pop_back();
       pwlElement* end = closeList(body);
@@ -355,7 +369,7 @@ int stimPWL::readBody(const char* text, std::size_t length, int firstLine,
     }
     if (!strcasecmp(w, "File")) {
       std::string file = lx.item();
-      if (file.empty()) return fail(line, PWL_TEXT_BAD_WORD, word);
+      if (file.empty()) return fail(line, word);
       pwlElement* f = new pwlElement;
       f->type = kPwlFile;
       f->fileName = file;
@@ -367,9 +381,9 @@ int stimPWL::readBody(const char* text, std::size_t length, int firstLine,
       f->bodyEnd = end;
       continue;
     }
-    return fail(line, PWL_TEXT_BAD_WORD, word);
+    return fail(line, word);
   }
-  if (open.size() > 1) return fail(open.back().line, PWL_TEXT_MISSING_ENDREPEAT, "");
+  if (open.size() > 1) return failAt(open.back().line, PWL_TEXT_MISSING_ENDREPEAT);
 
   // Accepted: the list replaces the stimulus's own.
   closeList(open.back());

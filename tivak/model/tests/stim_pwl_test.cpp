@@ -229,15 +229,17 @@ TEST(PwlList, ClonesAndAssignsCopyTheListDeeply) {
   std::unique_ptr<stimBase> copy = pwl->clone();
   auto* c = dynamic_cast<stimPWL*>(copy.get());
   ASSERT_NE(c, nullptr);
-  // The clone has a new object's initial point.
-  EXPECT_EQ(c->initialValue, 0);
+  // The initial point goes with the copy (a clone that started from 0
+  // would be another waveform).
+  EXPECT_EQ(c->initialValue, 2);
+  EXPECT_NE(c->statementText().find("+   ( 0, 2 )\n"), std::string::npos);
   pwl->elements->points[0].valueText = "{VCC}";
   EXPECT_NE(c->statementText().find("( 1, {VDD} )"), std::string::npos);
   stimPWL target("T");
   target.initialValue = 7;
   EXPECT_EQ(target.assign(*pwl), 0);
   EXPECT_EQ(target.statementText(),
-            ".STIMULUS T PWL\n+ TIME_SCALE_FACTOR = 1\n+ VALUE_SCALE_FACTOR = 1\n+   ( 0, 7 )\n+   ( 1, {VCC} )\n"
+            ".STIMULUS T PWL\n+ TIME_SCALE_FACTOR = 1\n+ VALUE_SCALE_FACTOR = 1\n+   ( 0, 2 )\n+   ( 1, {VCC} )\n"
             "+   Repeat For 2\n+      ( +1, 0 )\n+   EndRepeat\n");
 }
 
@@ -265,16 +267,18 @@ TEST(PwlText, BadStatementsAreRefusedWithTheirLineAndKeepTheStimulus) {
     std::string body;
     const char* says;
   } cases[] = {
-      {"+ ( 1, 1\n+ ( 2, 2 )\n", "unbalanced parentheses at line 1"},
-      {"+ ( 1, 1 ) )\n", "unbalanced parentheses ')' at line 1"},
-      {"+ ( 1, 1 )\n+ EndRepeat\n", "EndRepeat without Repeat 'EndRepeat' at line 2"},
-      {"+ Repeat For 2\n+ ( +1, 1 )\n", "Repeat without EndRepeat at line 1"},
-      {"+ ( 1, 1e999 )\n", "as numbers '1e999' at line 1"},
-      {"+ ( 1x, 1 )\n", "as numbers '1x' at line 1"},
-      {"+ Repeat For -2\n+ EndRepeat\n", "whole number from 0 '-2' at line 1"},
-      {"+ Repeat Often\n", "unknown word 'Often' at line 1"},
-      {"+ ( 1, 1 )\n\x01\xff\n", "unknown word"},
-      {deep, "repeats nested too deeply at line 65"},
+      {"+ ( 1, 1\n+ ( 2, 2 )\n", "unbalanced parentheses at line '1'"},
+      {"+ ( 1, 1 ) )\n", "unbalanced parentheses at line '1'"},
+      {"+ ( 1, 1 )\n+ EndRepeat\n", "found 'EndRepeat' at line '2'"},
+      {"+ Repeat For 2\n+ ( +1, 1 )\n", "Missing ENDREPEAT at line '1'"},
+      {"+ ( 1, 1e999 )\n", "found '1e999' at line '1'"},
+      {"+ ( 1x, 1 )\n", "found '1x' at line '1'"},
+      {"+ Repeat For -2\n+ EndRepeat\n", "found '-2' at line '1'"},
+      {"+ Repeat Often\n", "found 'Often' at line '1'"},
+      {"+ ( 1, 1 )\n\x01\xff\n", "found '\x01"},
+      {"+ ( 1, 1 )\n+ Repeat For\n", "Missing repeat count at line '2'"},
+      {"+ ( , 1 )\n", "a point needs a time and a value as numbers at line '1'"},
+      {deep, "repeats nested too deeply at line '201'"},
   };
   for (const Case& c : cases) {
     kstv::testdriver::ClearMessageBoxLog();
@@ -282,9 +286,38 @@ TEST(PwlText, BadStatementsAreRefusedWithTheirLineAndKeepTheStimulus) {
     const std::string before = pwl->statementText();
     EXPECT_EQ(pwl->readBody(c.body.data(), c.body.size(), 1), -1) << c.body.substr(0, 40);
     EXPECT_TRUE(MessageShown(c.says)) << c.says;
-    EXPECT_TRUE(MessageShown("Syntax error in PWL 'P1'")) << c.says;
+    EXPECT_TRUE(MessageShown("Syntax error in 'P1', ")) << c.says;
     EXPECT_EQ(pwl->statementText(), before) << c.says;
   }
+}
+
+// The deepest nesting the reader takes is walked like any other: one pass
+// of every loop puts the point at 1, so 0.5 lies halfway up to 2.
+TEST(PwlText, TheDeepestNestingReadsAndEvaluates) {
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep += "Repeat For 1\n";
+  deep += "( 1, 2 )\n";
+  for (int i = 0; i < 200; ++i) deep += "EndRepeat\n";
+  stimPWL pwl("D");
+  ASSERT_EQ(pwl.readBody(deep.data(), deep.size(), 1), 0);
+  Sample s = At(pwl, 0.5);
+  EXPECT_EQ(s.ok, 1);
+  EXPECT_DOUBLE_EQ(s.value, 1);
+  EXPECT_DOUBLE_EQ(pwl.endTime(), 1);
+}
+
+// Numbers are written as "%g" writes them unless that would round them;
+// then with the digits that read back the same double (printf's own
+// "%.15g"/"%.17g" forms of the same values).
+TEST(PwlText, WrittenNumbersReadBackExactly) {
+  const std::string body =
+      "+   ( 0, 0.1 )\n+   ( 1.23456789, 1e+06 )\n+   ( +2.5e-07, -3.14159265358979 )\n"
+      "+   ( 4, 0.30000000000000004 )\n";
+  auto pwl = Read(body);
+  EXPECT_EQ(pwl->statementText(),
+            ".STIMULUS P1 PWL\n+ TIME_SCALE_FACTOR = 1\n+ VALUE_SCALE_FACTOR = 1\n" + body);
+  EXPECT_EQ(pwl->elements->points[0].time, 1.23456789);
+  EXPECT_EQ(pwl->elements->points[2].value, 0.1 + 0.2);
 }
 
 // Point editing.
@@ -467,7 +500,8 @@ namespace stim_pwl_test {
 // same; a PWL the reader refuses stays in the file byte for byte.
 TEST(PwlLibrary, APwlStatementReadsSavesAndReadsBack) {
   kstv::testing::TestDir dir;
-  const std::string bad = ".STIMULUS P2 PWL\n+ ( 1, 1\n";
+  // A parenthesis before the first point is the body's own: unbalanced too.
+  const std::string bad = ".STIMULUS P2 PWL\n+ ( 1, 1\n.STIMULUS P3 PWL ) ( 1, 1 )\n";
   dir.write("work/in.stl", std::string("* h\n.STIMULUS V0 PULSE( 0 5 1 0.1 0.1 0.3 1 )\n") +
                                ".STIMULUS P1 PWL ; ramps\n+ TIME_SCALE_FACTOR = 2\n+   ( 0, 0 )\n+   ( 1, 5 )\n"
                                "+   Repeat For 2\n+      ( +1, 0 )\n+   EndRepeat\n" +
@@ -481,10 +515,14 @@ TEST(PwlLibrary, APwlStatementReadsSavesAndReadsBack) {
   EXPECT_NE(library.findStimulus("V0", kStimLiveFlags), nullptr);
   EXPECT_NE(library.findStimulus("V1", kStimLiveFlags), nullptr);
   EXPECT_EQ(library.findStimulus("P2", kStimLiveFlags), nullptr);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("in.stl(11): Syntax error in PWL 'P2': unbalanced parentheses at line 11."),
+  EXPECT_EQ(library.findStimulus("P3", kStimLiveFlags), nullptr);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("in.stl(11): Syntax error in 'P2', unbalanced parentheses at line '11'."),
             std::string::npos)
       << warnings[0];
+  EXPECT_NE(warnings[1].find("in.stl(12): Syntax error in 'P3', unbalanced parentheses at line '12'."),
+            std::string::npos)
+      << warnings[1];
   auto* p1 = dynamic_cast<stimPWL*>(library.findStimulus("P1", kStimLiveFlags));
   ASSERT_NE(p1, nullptr);
   // Time factor 2: (1, 5) stands at 2, the loop's two falls at 4 and 6.
