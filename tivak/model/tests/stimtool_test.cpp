@@ -64,6 +64,18 @@ TEST_F(StimToolTest, ListEvalAndEventsShowTheLibrary) {
   EXPECT_EQ(Run({"frobnicate", lib}, &out), 2);
 }
 
+// A loop that repeats for ever with a body of no length changes the value
+// at one instant without end: the listing stops with a message instead of
+// running for ever.
+TEST_F(StimToolTest, EventsOfALoopWithoutTimeEndWithAMessage) {
+  dir.write("work/z.stl", ".STIMULUS Z1 STIM (4, 4)\r\n+ 0s 0\r\n+ Repeat Forever\r\n+ +0s INCR BY 1\r\n+ EndRepeat\r\n");
+  std::vector<std::string> line{kstv::testing::BinaryDir() + "/bin/kstv-stimtool", "events", dir.host("work/z.stl"), "Z1"};
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture(line, &out, true, 60000), 1);
+  EXPECT_NE(out.find("'Z1' keeps changing at 0 without time passing"), std::string::npos) << out.substr(0, 200);
+  EXPECT_EQ(out.rfind("0 0000\n0 0001\n", 0), 0u);
+}
+
 TEST_F(StimToolTest, AddAndSaveRewriteTheLibrary) {
   const std::string lib = dir.host("work/a.stl");
   std::string out;
