@@ -106,7 +106,7 @@ void ptProgram::closePlotWindows() {
 
 int ptProgram::showPlotWindow(const char* title) {
   if (!m_frame) return frameWindows::showPlotWindow(title);
-  // A plot window's caption carries the part's name before the spec.
+  // A plot window's caption carries the part's name before the curve's title.
   return openPlotWindow(plotWindowCaption(m_manager.currentDevice(), title).c_str());
 }
 

@@ -2,7 +2,7 @@
 // a virtual X display: the frame shows pixel for pixel as the program draws
 // it headless. Both runs get the part and the plot the same way, as a text
 // from a program the hub registered ("Part New_Part", the name and kind
-// line, "OK", then "Plot Display" with the spec's title): headless the
+// line, "OK", then "Plot Display" with the curve's title): headless the
 // start-up runs in this process on a screen of the display's size and a
 // timer, once the loop runs, plays the text as the messaging client plays
 // one it accepted, then captures the frame when the part window and the
@@ -163,6 +163,16 @@ void BesideAHub(const std::function<void()>& run) {
   hub.EndAll();
 }
 
+// A desktop of dir's own, no parent program, and the run's folder (host
+// path) with an empty ini.
+std::string FreshDesktop(kstv::testing::TestDir& dir) {
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  unsetenv("PARENT");
+  DesktopReset();
+  dir.write("work/kstv.ini", "");
+  return dir.host("work");
+}
+
 constexpr char kOnDisplayFlag[] = "KSTV_PART_WINDOW_ON_DISPLAY";
 constexpr char kFolderVariable[] = "KSTV_PART_WINDOW_FOLDER";
 
@@ -179,11 +189,7 @@ TEST(PartWindowOnScreen, ADiodesPartWindowShowsAsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
   if (!od::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
-  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-  unsetenv("PARENT");
-  DesktopReset();
-  dir.write("work/kstv.ini", "");
-  const std::string folder = dir.host("work");
+  const std::string folder = FreshDesktop(dir);
   BesideAHub([&] {
     od::HeadlessScreenAsDisplay screen;
     EXPECT_EQ(RunWithDiode(FreshStart(folder), true), 0);
@@ -304,11 +310,7 @@ TEST(PageSetupOnScreen, ThePageSetupOverAPlotShowsAsDrawnHeadless) {
   std::string xvfb, xwd, xdotool;
   if (!od::FindXTools(&xvfb, &xwd, &xdotool)) return;
   kstv::testing::TestDir dir;
-  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-  unsetenv("PARENT");
-  DesktopReset();
-  dir.write("work/kstv.ini", "");
-  const std::string folder = dir.host("work");
+  const std::string folder = FreshDesktop(dir);
   BesideAHub([&] { EXPECT_EQ(RunWithPageSetup(FreshStart(folder), true), 0); });
   ASSERT_TRUE(g_dialog.done) << "no page set-up dialog came (part and plot shown: " << g_dialog.asked << ")";
   EXPECT_EQ(g_dialog.title, "Page Setup");
