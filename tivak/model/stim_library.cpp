@@ -319,6 +319,7 @@ void stimLibrary::readStatement(std::int32_t start, std::int32_t line) {
     m_line = afterKindLine;
   }
   std::vector<std::unique_ptr<stimBase>> made;
+  bool lossy = false;
   // The kinds' readers start right after the kind word (a PWL's first
   // point begins with its parenthesis).
   if (kind == kStimParamKind) {
@@ -327,10 +328,11 @@ void stimLibrary::readStatement(std::int32_t start, std::int32_t line) {
     if (c != '\n' && c >= 0) readToken(value, 512);
     if (!value.empty()) made.push_back(std::make_unique<stimParam>(name.c_str(), value.c_str()));
   } else if (kind != kStimUnknown) {
-    made = stimReadStatement(*this, name.c_str(), kind);
+    made = stimReadStatement(*this, name.c_str(), kind, &lossy);
   }
   skipStatement();
   const std::int32_t end = m_position;
+  if (lossy) keepStatementText(made, start, end);
   std::vector<stimBase*> entered;
   for (std::unique_ptr<stimBase>& entry : made) {
     if (!entry) continue;
@@ -355,6 +357,66 @@ void stimLibrary::readStatement(std::int32_t start, std::int32_t line) {
   }
   // What the file holds is not changed.
   for (stimBase* e : entered) e->flags = static_cast<std::uint16_t>(e->flags & ~kStimFlagChanged);
+}
+
+namespace {
+
+// What the statement writer makes of entry, through a scratch file; false
+// when it could not be made.
+bool renderedStatement(stimBase& entry, std::string* text) {
+  CPathName dir;
+  GetTempDir(dir);
+  CPathName path;
+  if (MakeTempFileName(path, "stm", dir, nullptr, "tmp", false) != 0) return false;
+  FileCache scratch;
+  bool ok = scratch.Open(path, FileCache::kOpenWrite1 | FileCache::kOpenCreate) == 0;
+  if (ok) ok = stimWriteStatement(entry, scratch) == 0 && scratch.m_error == 0;
+  const std::int32_t length = scratch.m_position;
+  if (scratch.Close() != 0) ok = false;
+  if (ok) {
+    FileCache back;
+    ok = back.Open(path, FileCache::kOpenOnePage) == 0;
+    text->assign(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (ok && length > 0) ok = back.Read(text->data(), length, 0) == 0;
+    back.Close();
+  }
+  DeleteFile(path);
+  return ok;
+}
+
+}  // namespace
+
+void stimLibrary::keepStatementText(std::vector<std::unique_ptr<stimBase>>& made, std::int32_t start,
+                                    std::int32_t end) {
+  if (made.size() != 1 || !made[0] || end <= start) return;
+  const std::int32_t position = m_position;
+  const std::int32_t line = m_line;
+  auto kept = std::make_shared<stimKeptText>();
+  kept->original.assign(static_cast<size_t>(end - start), '\0');
+  m_position = start;
+  const bool read = Read(kept->original.data(), end - start, 0) == 0;
+  m_position = position;
+  m_line = line;
+  // The statement may end the file without a line end: what a save writes
+  // after it then still starts a line of its own.
+  if (read && kept->original.back() != '\n' && kept->original.back() != '\r') kept->original += "\r\n";
+  if (read && renderedStatement(*made[0], &kept->rendering)) made[0]->keptText = std::move(kept);
+}
+
+int stimLibrary::writeEntryOrKeptText(stimBase* entry, FileCache& target) {
+  std::string now;
+  if (!entry->keptText || !renderedStatement(*entry, &now) || now != entry->keptText->rendering) {
+    // Changed since it was read (or the comparison could not be made): the
+    // object is what the user means now.
+    entry->keptText.reset();
+    return writeEntry(entry, target);
+  }
+  entry->fileStart = target.m_position;
+  const std::string& text = entry->keptText->original;
+  if (target.Write(text.data(), static_cast<int>(text.size()), 0) != 0 || target.m_error != 0) return -1;
+  entry->flags = static_cast<std::uint16_t>(entry->flags & ~kStimFlagChanged);
+  entry->fileEnd = target.m_position;
+  return 0;
 }
 
 int stimLibrary::read(const char* path) {
@@ -709,10 +771,10 @@ int stimLibrary::save(const char* name) {
       failed = copyBytes(old, e->fileStart, out) != 0;
       if (!failed) old.m_position = e->fileEnd < old.m_length ? e->fileEnd : old.m_length;
       e->fileStart = e->fileEnd = -1;
-      if (!failed && !deleted) failed = writeEntry(e, out) != 0;
+      if (!failed && !deleted) failed = writeEntryOrKeptText(e, out) != 0;
     } else {
       e->fileStart = e->fileEnd = -1;
-      if (!deleted) failed = writeEntry(e, out) != 0;
+      if (!deleted) failed = writeEntryOrKeptText(e, out) != 0;
     }
   }
   if (!failed && copying) failed = copyBytes(old, old.m_length, out) != 0;

@@ -175,6 +175,10 @@ class stimLibrary : public FileCache, public stimLibraryLink {
   void dropDuplicate(stimBase* old, stimBase** listHead);
   void destroyList(stimBase** head, bool positions);
   int writeEntry(stimBase* entry, FileCache& target);
+  // writeEntry, or the file's text of a statement the reader could not take
+  // whole while the writer still makes of it what it made when it was read.
+  int writeEntryOrKeptText(stimBase* entry, FileCache& target);
+  void keepStatementText(std::vector<std::unique_ptr<stimBase>>& made, std::int32_t start, std::int32_t end);
   int copyBytes(FileCache& from, std::int32_t end, FileCache& to);
   void warn(const std::string& text) const;
   bool ask(const std::string& text) const;
@@ -194,4 +198,7 @@ int stimWriteStatement(stimBase& entry, FileCache& target);
 // library and makes its entries (a STIM statement may make several); an
 // empty list when the kind is not one the readers build. Provided by the
 // statement readers.
-std::vector<std::unique_ptr<stimBase>> stimReadStatement(stimLibrary& library, const char* name, int kind);
+// *lossy (when given) tells whether the reader passed over or changed some
+// of the statement's text, with its message.
+std::vector<std::unique_ptr<stimBase>> stimReadStatement(stimLibrary& library, const char* name, int kind,
+                                                         bool* lossy = nullptr);

@@ -83,6 +83,15 @@ class stimTreeNode {
   std::uint16_t flags = 0;
 };
 
+// A statement the reader could not take whole (it said so): the file's
+// text of it, and what the writer made of the stimulus just after reading.
+// While the writer still makes the same of it, a save writes the file's text
+// again, so that what the reader passed over is not lost.
+struct stimKeptText {
+  std::string original;
+  std::string rendering;
+};
+
 class stimBase : public stimTreeNode {
  public:
   // name's white space is normalised as parameter texts are.
@@ -129,6 +138,7 @@ class stimBase : public stimTreeNode {
   stimBase* namePrev = nullptr;
   std::int32_t kind = kStimUnknown;
   std::int32_t clockVariant = kClockFrequencyForm;
+  std::shared_ptr<const stimKeptText> keptText;  // none: written from the object
 };
 
 // Text with every run of white space made one blank and no blank at either

@@ -258,10 +258,14 @@ class DigitalReader {
     return std::move(stim_);
   }
 
+  bool lossy() const { return lossy_; }
+
  private:
   const char* name() const { return stim_->nameText(); }
 
   void show(const std::string& text) {
+    // Every message says some text was passed over or read otherwise.
+    lossy_ = true;
     if (report_ && showStimMessages) r_.readerWarning(text);
   }
   // "... '%s' ... '%s' ... line" texts with a second text appended.
@@ -412,7 +416,10 @@ class DigitalReader {
           if (!repeat(block, previous, depth)) return false;
           continue;
         case 'E': return true;
-        default: skipRest(r_); return false;
+        default:
+          lossy_ = true;
+          skipRest(r_);
+          return false;
       }
     }
   }
@@ -564,6 +571,7 @@ class DigitalReader {
 
   stimLibrary& r_;
   bool report_;
+  bool lossy_ = false;
   std::unique_ptr<stimDigital> stim_;
 };
 
@@ -653,8 +661,11 @@ std::unique_ptr<stimAnalog> stimReadAnalog(stimLibrary& reader, const char* name
   return stim;
 }
 
-std::unique_ptr<stimDigital> stimReadDigital(stimLibrary& reader, const char* name, bool report) {
-  return DigitalReader(reader, name, report).read();
+std::unique_ptr<stimDigital> stimReadDigital(stimLibrary& reader, const char* name, bool report, bool* lossy) {
+  DigitalReader digital(reader, name, report);
+  std::unique_ptr<stimDigital> made = digital.read();
+  if (lossy) *lossy = digital.lossy();
+  return made;
 }
 
 int stimWriteStatement(stimBase& entry, FileCache& target) {
@@ -681,7 +692,9 @@ int stimWriteStatement(stimBase& entry, FileCache& target) {
   return 0;
 }
 
-std::vector<std::unique_ptr<stimBase>> stimReadStatement(stimLibrary& library, const char* name, int kind) {
+std::vector<std::unique_ptr<stimBase>> stimReadStatement(stimLibrary& library, const char* name, int kind,
+                                                         bool* lossy) {
+  if (lossy) *lossy = false;
   std::vector<std::unique_ptr<stimBase>> made;
   switch (kind) {
     case kStimExp:
@@ -691,7 +704,7 @@ std::vector<std::unique_ptr<stimBase>> stimReadStatement(stimLibrary& library, c
     case kStimPwl:
       if (auto w = stimReadPWL(library, name)) made.push_back(std::move(w));
       break;
-    case kStimStim: made.push_back(stimReadDigital(library, name, true)); break;
+    case kStimStim: made.push_back(stimReadDigital(library, name, true, lossy)); break;
     default: break;
   }
   return made;

@@ -28,4 +28,4 @@ int stimWriteDigital(stimDigital& stim, FileCache& file);
 std::unique_ptr<stimAnalog> stimReadAnalog(stimLibrary& reader, const char* name, int kind);
 // The body of a STIM statement (after the kind word): a STIM, BUS or CLOCK.
 // report off shows no message.
-std::unique_ptr<stimDigital> stimReadDigital(stimLibrary& reader, const char* name, bool report);
+std::unique_ptr<stimDigital> stimReadDigital(stimLibrary& reader, const char* name, bool report, bool* lossy = nullptr);

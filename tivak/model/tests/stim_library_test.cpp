@@ -18,6 +18,7 @@
 #include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
 #include "tivak/model/stim_analog.h"
+#include "tivak/model/stim_digital.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_param.h"
 #include "tivak/model/stim_pwl.h"
@@ -518,6 +519,42 @@ TEST_F(StimLibraryTest, ClosingTheOpenFileCanRemoveIt) {
   }
   stimLibrary none;
   EXPECT_EQ(none.close(true), -4);
+}
+
+
+// A statement with lines the reader passed over (with its messages) is still
+// a stimulus to look at, and a save writes its text as the file had it
+// while the stimulus is as it was read; once it changes, it is written from
+// what it now is.
+TEST_F(StimLibraryTest, AStatementReadWithMessagesKeepsItsTextUntilItChanges) {
+  const std::string bad = ".STIMULUS OLD STIM (1, 1)\r\n+ 0 1\r\n+ LABEL=here\r\n+ 1n GOTO here\r\n+ 2n 0\r\n";
+  const std::string good = ".STIMULUS V1 PULSE( 0 5 1 0.1 0.1 0.3 1 )";
+  dir.write("work/old.stl", "* old\r\n" + bad + good + "\r\n.END");
+  const std::string file = dir.win("work/old.stl");
+  stimLibrary library;
+  Hook(library);
+  ASSERT_EQ(library.read(file.c_str()), 0);
+  EXPECT_EQ(warnings.size(), 2u);  // the LABEL and the GOTO lines
+  auto* old = dynamic_cast<stimDigital*>(library.findStimulus("OLD", kStimLiveFlags));
+  ASSERT_TRUE(old);
+  // A fresh file (Save As): the bad statement byte for byte.
+  ASSERT_EQ(library.save(dir.win("work/as.stl").c_str()), 0);
+  const std::string as = dir.read("work/as.stl");
+  EXPECT_NE(as.find(bad), std::string::npos) << as;
+  // In place, the same.
+  library.m_display = library.readDisplayState();
+  ASSERT_EQ(library.save(nullptr), 0);
+  const std::string saved = dir.read("work/as.stl");
+  EXPECT_NE(saved.find(bad), std::string::npos) << saved;
+  // Changed (a time step given), the stimulus is written from what it now
+  // is: the passed over lines go, as the messages said.
+  old->setTimestep(std::string("10n"));
+  library.setModified(true);
+  ASSERT_EQ(library.save(nullptr), 0);
+  const std::string changed = dir.read("work/as.stl");
+  EXPECT_EQ(changed.find("LABEL"), std::string::npos) << changed;
+  EXPECT_NE(changed.find(".STIMULUS OLD STIM (1, 1)\r\n+ TIMESTEP = 10n\r\n"), std::string::npos) << changed;
+  EXPECT_NE(changed.find(".STIMULUS V1 PULSE"), std::string::npos);
 }
 
 }  // namespace stim_library_test
