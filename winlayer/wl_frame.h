@@ -80,6 +80,8 @@ class wlFrameWindow : public wlWindow {
 
  protected:
   HINSTANCE instance() const { return m_instance; }
+  // The menu bar the window was made with (null: the class's).
+  HMENU frameMenu() const { return m_frameMenu; }
 
  private:
   const wlFrameLook& m_look;
