@@ -108,14 +108,14 @@ std::string pair(double low, double high, char unit) { return number(low, unit) 
 
 // The axis's user display range when one is set (either end non-zero),
 // else its current range, low end first.
-std::string shownRange(const PlotAxis& axis) {
+std::string shownRange(const PlotAxis& axis, char unit) {
   double low = axis.worldStart, high = axis.worldEnd;
   if (axis.userMin != 0 || axis.userMax != 0) {
     low = axis.userMin;
     high = axis.userMax;
   }
   if (high < low) std::swap(low, high);
-  return pair(low, high, axis.unit);
+  return pair(low, high, unit);
 }
 
 }  // namespace
@@ -178,8 +178,8 @@ stimDisplayState displayStateOf(const tvPlotDisplay& plot) {
   // written alone.
   const bool analog = plot.yAxis != nullptr;
   const char yUnit = analog ? plot.yAxis->unit : ' ';
-  state.axis.emplace_back("Xrange", shownRange(*plot.xAxis));
-  if (analog) state.axis.emplace_back("Yrange", shownRange(*plot.yAxis));
+  state.axis.emplace_back("Xrange", shownRange(*plot.xAxis, 's'));
+  if (analog) state.axis.emplace_back("Yrange", shownRange(*plot.yAxis, yUnit));
   state.axis.emplace_back(plot.autoUniverse ? "AutoUniverse" : "ManualUniverse", "");
   if (!plot.autoUniverse) {
     state.axis.emplace_back("Xuniverse", number(plot.xUniverseEnd, 's'));

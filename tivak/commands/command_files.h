@@ -19,7 +19,7 @@
 
 class CommandSource;
 class wlMenu;
-struct PlotAxis;
+class PlotAxis;
 
 // The version and the program the log's title line names.
 inline constexpr char kTivakLogVersion[] = "8.0";
