@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "plot/model/plot_records.h"
 #include "tivak/commands/command_files.h"
 #include "tivak/model/stim_library.h"
+#include "tivak/model/stim_object.h"
+#include "tivak/view/stim_document.h"
 #include "winlayer/wl_menu.h"
 #include "zovad/commands/command_language.h"
 
@@ -315,6 +318,64 @@ TEST_F(CommandFilesTest, AnOverlongLineIsSkippedAndACutBlockPlaysWhatItHas) {
   EXPECT_EQ(frame.lines, (std::vector<std::string>{"Stimulus Get", "Ok", "Plot Axis_Settings", "Xrange 0s 1us"}));
   ASSERT_EQ(MessageBoxLog().size(), 1u);
   EXPECT_NE(MessageBoxLog()[0].find("Line 3: the display-state line 'AAAA"), std::string::npos) << MessageBoxLog()[0];
+}
+
+// From a window: the current plot's rows (empty slots passed over), its
+// axes and limits; the first y axis only with analog rows. A window
+// without records gives no block.
+TEST_F(CommandFilesTest, AWindowsBlockComesFromItsCurrentPlot) {
+  dir.write("work/two.stl", ".STIMULUS B1 STIM (8, 44) ;! Hex\n+ 0s 1F\n.STIMULUS V1 PULSE 0 1\n");
+  auto library = std::make_shared<stimLibrary>();
+  ASSERT_EQ(library->read(dir.win("work/two.stl").c_str()), 0);
+  stimBase* bus = library->findStimulus("B1", kStimLiveFlags);
+  stimBase* pulse = library->findStimulus("V1", kStimLiveFlags);
+  ASSERT_TRUE(bus && pulse);
+
+  stimWindowState state;
+  state.setLibrary(library);
+  WriteDisplayState(state);
+  EXPECT_TRUE(library->m_display.empty());
+
+  PlotWindowData records;
+  PlotAxis x(nullptr), y(nullptr);
+  x.worldEnd = 1e-6;
+  y.worldStart = -0.9;
+  y.worldEnd = 1.9;
+  Plot second{};
+  second.xAxis = &x;
+  second.yAxes[0] = &y;
+  second.yAxisCount = 1;
+  records.plots[1] = &second;
+  records.currentPlot = 1;
+  state.records = &records;
+  stimPlotState& rows = state.plot(1);
+  rows.allocateTables();
+  rows.digital[2].stimulus = bus;
+  rows.limits.autoUniverse = 0;
+  rows.limits.xUniverseMax = 1e-5;
+  rows.limits.yUniverseMin = -2;
+  rows.limits.yUniverseMax = 3;
+
+  tvPlotDisplay display = displayOfCurrentPlot(state);
+  EXPECT_EQ(display.digitalRows, std::vector<std::string>{"B1"});
+  EXPECT_TRUE(display.analogRows.empty());
+  EXPECT_EQ(display.xAxis, &x);
+  EXPECT_EQ(display.yAxis, nullptr);
+  EXPECT_FALSE(display.autoUniverse);
+  EXPECT_EQ(display.xUniverseEnd, 1e-5);
+
+  rows.analog[4] = pulse;
+  display = displayOfCurrentPlot(state);
+  EXPECT_EQ(display.analogRows, std::vector<std::string>{"V1"});
+  EXPECT_EQ(display.yAxis, &y);
+  EXPECT_EQ(display.yUniverseLow, -2);
+  EXPECT_EQ(display.yUniverseHigh, 3);
+  WriteDisplayState(state);
+  ASSERT_EQ(library->m_display.shown.size(), 2u);
+  EXPECT_EQ(library->m_display.shown[1].name, "V1");
+  EXPECT_FALSE(library->m_display.axis.empty());
+  state.records = nullptr;
+  records.plots[1] = nullptr;
 }
 
 TEST_F(CommandFilesTest, ALibraryWithoutABlockRunsNothing) {
