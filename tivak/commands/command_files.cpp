@@ -56,17 +56,6 @@ void refreshMenus() {
 
 HWND owner() { return g_frame ? g_frame->mainWindow() : nullptr; }
 
-// The string-table text id with its one "%s" filled in.
-std::string textWith(UINT id, const char* value) {
-  const std::string pattern = stimText(id);
-  const int n = std::snprintf(nullptr, 0, pattern.c_str(), value);
-  if (n < 0) return pattern;
-  std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), pattern.c_str(), value);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
 // The file dialogs of the two commands start in the current directory.
 FileSelectState commandDialogState(int flags) {
   FileSelectState state;
@@ -94,7 +83,7 @@ std::string chooseCommandFile(UINT titleId, int flags) {
 // whole; the caller keeps or sets aside the log.
 int playAsRunningFile(const char* path) {
   if (!g_frame) {
-    MsgBoxWarning(textWith(kTextNoFrame, path ? path : "").c_str(), nullptr);
+    MsgBoxWarning(tvTextWith(kTextNoFrame, path ? path : "").c_str(), nullptr);
     return -1;
   }
   CommandFile file(path);

@@ -11,10 +11,12 @@
 // the frame hands in (tvCommandFileFrame::play).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/window/wintypes_ui.h"
+#include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_library.h"
 
 class CommandSource;
@@ -49,6 +51,18 @@ class tvCommandFileFrame {
 // The frame the commands below use (null: none; set by the program).
 void useCommandFileFrame(tvCommandFileFrame* frame);
 tvCommandFileFrame* commandFileFrame();
+
+// The string-table text id with its one printf field filled in.
+template <typename Value>
+std::string tvTextWith(UINT id, Value value) {
+  const std::string pattern = stimText(id);
+  const int n = std::snprintf(nullptr, 0, pattern.c_str(), value);
+  if (n < 0) return pattern;
+  std::string out(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), pattern.c_str(), value);
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
 
 // A "." in the name after its last path separator.
 bool tvHasExtension(const std::string& name);
