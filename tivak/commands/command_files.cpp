@@ -12,6 +12,9 @@
 #include "plot/commands/command_file.h"
 #include "plot/model/plot_records.h"
 #include "simulator/util/engineering_text.h"
+#include "tivak/app/tv_menu.h"
+#include "tivak/commands/command_interp.h"
+#include "tivak/commands/command_words.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_object.h"
 #include "tivak/view/stim_document.h"
@@ -113,6 +116,30 @@ std::string shownRange(const PlotAxis& axis, char unit) {
 
 void useCommandFileFrame(tvCommandFileFrame* frame) { g_frame = frame; }
 tvCommandFileFrame* commandFileFrame() { return g_frame; }
+
+tvMenuCommandFiles::tvMenuCommandFiles(tvMenu& menu) : m_menu(menu) {
+  useCommandFileFrame(this);
+  m_menu.setHandler(kTvFileLogCommands, [](tvCommandCall&) { cmdLogCommands(); });
+  m_menu.setHandler(kTvFileRunCommands, [](tvCommandCall&) { cmdRunCommands(); });
+}
+
+tvMenuCommandFiles::~tvMenuCommandFiles() {
+  m_menu.setHandler(kTvFileLogCommands, nullptr);
+  m_menu.setHandler(kTvFileRunCommands, nullptr);
+  if (g_frame == this) useCommandFileFrame(nullptr);
+}
+
+HWND tvMenuCommandFiles::mainWindow() {
+  return m_menu.host().frameWindow ? m_menu.host().frameWindow() : nullptr;
+}
+
+wlMenu* tvMenuCommandFiles::menu() { return &m_menu; }
+
+void tvMenuCommandFiles::refreshMenus() {
+  if (!m_menu.closing()) m_menu.refreshFrameMenus();
+}
+
+int tvMenuCommandFiles::play(CommandSource& source) { return CmdFileRunMenuText(source, kTivakCommandTable, m_menu); }
 
 bool tvHasExtension(const std::string& name) {
   const std::size_t slash = name.find_last_of("\\/");

@@ -21,6 +21,7 @@
 
 class CommandSource;
 class stimWindowState;
+class tvMenu;
 class wlMenu;
 class PlotAxis;
 
@@ -66,6 +67,26 @@ std::string tvTextWith(UINT id, Value value) {
 
 // A "." in the name after its last path separator.
 bool tvHasExtension(const std::string& name);
+
+// The program's command-file frame over its menu: the menu's frame
+// window, its refresh and its interpreter over the command table. While
+// it lives it is the frame, and File Log_Commands and File Run_Commands
+// are the menu's handlers of 4102 and 4103.
+class tvMenuCommandFiles : public tvCommandFileFrame {
+ public:
+  explicit tvMenuCommandFiles(tvMenu& menu);
+  ~tvMenuCommandFiles() override;
+  tvMenuCommandFiles(const tvMenuCommandFiles&) = delete;
+  tvMenuCommandFiles& operator=(const tvMenuCommandFiles&) = delete;
+
+  HWND mainWindow() override;
+  wlMenu* menu() override;
+  void refreshMenus() override;
+  int play(CommandSource& source) override;
+
+ private:
+  tvMenu& m_menu;
+};
 
 // Starts recording into path as given ("wt", an existing file replaced),
 // its first line the title "*Command file created by Stimulus Editor
