@@ -262,9 +262,14 @@ TEST_F(CommandFilesTest, ASavedBlockReplaysWithoutLoggingAndRestoresTheSource) {
   plot.xAxis = &x;
   plot.xMinResolution = plot.yMinResolution = 1e-9;
   {
+    KernelSetFakeTime(1700000000);
     stimLibrary library;
     WriteDisplayState(library, plot);
     ASSERT_EQ(library.save(dir.win("work/shown.stl").c_str()), 0);
+    // The header's date is the suite clock's (Python's ctime of it).
+    const std::string saved = dir.read("work/shown.stl");
+    EXPECT_EQ(saved.substr(0, saved.find('\r')),
+              "* " + dir.win("work/shown.stl") + " written on " + PythonCtime(1700000000));
   }
   stimLibrary library;
   ASSERT_EQ(library.read(dir.win("work/shown.stl").c_str()), 0);
