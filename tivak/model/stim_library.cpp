@@ -610,7 +610,8 @@ std::int32_t stimLibrary::writeHeader(const char* shownName, FileCache& target) 
     size_t lineLength = 2;
     for (const stimShownItem& item : m_display.shown) {
       const std::string piece = " " + item.name + (item.digital ? " Digital" : " Analog");
-      if (lineLength + piece.size() >= 1000) {
+      // A list line always takes at least one item.
+      if (lineLength > 2 && lineLength + piece.size() >= 1000) {
         text += "\n;!Ok\n;!Stimulus Get\n;!";
         lineLength = 2;
       }
@@ -621,7 +622,8 @@ std::int32_t stimLibrary::writeHeader(const char* shownName, FileCache& target) 
   }
   if (!m_display.axis.empty() || !m_display.universe.empty()) {
     text += ";!Plot Axis_Settings\n";
-    for (const auto& [key, value] : m_display.axis) text += ";!" + key + " " + value + "\n";
+    // A keyword without a value ("AutoUniverse") stands alone.
+    for (const auto& [key, value] : m_display.axis) text += ";!" + key + (value.empty() ? "" : " " + value) + "\n";
     if (!m_display.universe.empty()) text += ";!" + m_display.universe + "\n";
     text += ";!Ok\n";
   }
