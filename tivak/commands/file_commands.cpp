@@ -14,6 +14,8 @@
 #include "platform/kernel/namespace.h"
 #include "plot/commands/command_file.h"
 #include "plot/texts/plot_texts.h"
+#include "tivak/commands/command_interp.h"
+#include "tivak/commands/file_locks.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_library.h"
 #include "zovad/commands/command_language.h"
@@ -35,8 +37,11 @@ constexpr UINT kTextFilter = 8236;
 constexpr UINT kTextSaveAs = 31607;
 constexpr char kQuestionCaption[] = "Stimulus Editor";
 
-// Answers and file names are read in a room of this many characters.
-constexpr int kLineRoom = kCommandLineRoom;
+// The commands these handlers run.
+constexpr UINT kHandled[] = {kTvFileNew, kTvFileOpen, kTvFileClose, kTvFileSave, kTvFileSaveAs, kTvFileExit,
+                             kTvFileRecent1, kTvFileRecent1 + 1, kTvFileRecent1 + 2, kTvFileRecent4,
+                             kTvWindowNew, kTvWindowClose, kTvWindowTitle, kTvWindowTile, kTvWindowTileHorizontal,
+                             kTvWindowTileVertical, kTvWindowCascade};
 
 std::string text(UINT id) { return stimText(id); }
 
@@ -48,51 +53,8 @@ std::string textWith(UINT id, const std::string& value) {
   return pattern.substr(0, at) + value + pattern.substr(at + 2);
 }
 
-// A command from another program: a source plays while no command file
-// runs. Each handler asks once, before it reads its own lines.
-bool fromOtherProgram() { return g_playback.active != nullptr && g_playback.running == nullptr; }
-
 void logAnswer(int answer) {
   if (const char* word = LookupAnswerText(answer)) CommandLogPrintf("%s\n", word);
-}
-
-// A line of the source without its line end and surrounding blanks; empty
-// at the end of the source.
-std::string readSourceLine() {
-  char line[kLineRoom] = "";
-  if (!ReadArgumentLine(line, sizeof line)) return std::string();
-  std::string out(line);
-  while (!out.empty() && static_cast<unsigned char>(out.back()) <= ' ') out.pop_back();
-  std::size_t first = 0;
-  while (first < out.size() && static_cast<unsigned char>(out[first]) <= ' ') ++first;
-  return out.substr(first);
-}
-
-int answerOf(const std::string& line) {
-  char word[kLineRoom];
-  std::snprintf(word, sizeof word, "%s", line.c_str());
-  return LookupAnswerWord(word);
-}
-
-// Reads the answer that must follow a file name: its code, or 0 after the
-// warning that the source is out of sync (the command then does nothing).
-int readFollowingAnswer() {
-  const std::string line = readSourceLine();
-  if (const int code = answerOf(line)) return code;
-  std::string message = GetErrorText(kTextOutOfSync);
-  message += line;
-  CmdFileWarning(line.c_str(), message.c_str());
-  return 0;
-}
-
-// An optional file name and an answer word from the source: the answer's
-// code (0 out of sync), *name the name when one came.
-int readNameAndAnswer(std::string* name) {
-  name->clear();
-  const std::string first = readSourceLine();
-  if (const int code = answerOf(first)) return code;
-  *name = first;
-  return readFollowingAnswer();
 }
 
 // The full path a command line or a dialog named.
@@ -177,11 +139,19 @@ int tvFileCommands::run(UINT command) {
     default:
       break;
   }
-  if (command >= kTvFileRecentFirst && command <= kTvFileRecentLast) {
-    recentFile(static_cast<int>(command - kTvFileRecentFirst));
+  if (command >= kTvFileRecent1 && command <= kTvFileRecent4) {
+    recentFile(static_cast<int>(command - kTvFileRecent1));
     return 1;
   }
   return runWindowCommand(command);
+}
+
+void tvFileCommands::registerWith(tvMenu& menu) {
+  for (UINT command : kHandled) menu.setHandler(command, [this](tvCommandCall& call) { run(call.command); });
+}
+
+void tvFileCommands::unregisterFrom(tvMenu& menu) {
+  for (UINT command : kHandled) menu.setHandler(command, nullptr);
 }
 
 int tvFileCommands::openStimulusFile(const char* given, int level) {
@@ -194,7 +164,7 @@ int tvFileCommands::openStimulusFile(const char* given, int level) {
     return kTvOpenNoMemory;
   }
   if (!path.empty()) {
-    if (!m_locks.lockForReading(path, level > kTvOpenQuiet)) return kTvOpenLocked;
+    if (!stimLockForRead(path.c_str(), level > kTvOpenQuiet)) return kTvOpenLocked;
     m_windows.setStatus(text(kTextReading));
     // Only a file that is not there opens as a new, empty library of that
     // name: one that exists but cannot be read is never taken for empty,
@@ -204,7 +174,7 @@ int tvFileCommands::openStimulusFile(const char* given, int level) {
     if (unreadable) {
       m_windows.setStatus(std::string());
       if (level > kTvOpenQuiet) MsgBoxWarning(textWith(kTextUnableToOpen, path).c_str(), m_windows.mainWindow());
-      m_locks.releaseReading(path);
+      stimEndRead(path.c_str(), false);
       return kTvOpenUnread;
     }
   }
@@ -213,7 +183,7 @@ int tvFileCommands::openStimulusFile(const char* given, int level) {
   if (!window) {
     m_windows.setStatus(std::string());
     if (level > kTvOpenQuiet) MsgBoxWarning(text(kTextOutOfMemory).c_str(), m_windows.mainWindow());
-    if (!path.empty()) m_locks.releaseReading(path);
+    if (!path.empty()) stimEndRead(path.c_str(), false);
     return kTvOpenNoMemory;
   }
   m_windows.enableWindowItems();
@@ -223,10 +193,7 @@ int tvFileCommands::openStimulusFile(const char* given, int level) {
     shown->setModified(false);
   }
   m_windows.setStatus(std::string());
-  if (!path.empty()) {
-    m_locks.releaseReading(path);
-    m_locks.holdOpen(path);
-  }
+  if (!path.empty()) stimEndRead(path.c_str(), true);
   return kTvOpenDone;
 }
 
@@ -255,12 +222,12 @@ int tvFileCommands::countWindowsOfLibrary(const stimLibrary* library) {
 }
 
 void tvFileCommands::fileNew() {
-  const bool received = fromOtherProgram();
+  const bool received = tvFromOtherProgram();
   if (received) m_windows.bringToFront();
   int answer = MSGBOX_OK;
   std::string name;
   if (g_playback.active) {
-    answer = readNameAndAnswer(&name);
+    answer = tvReadNameAndAnswer(name);
     if (answer == 0) answer = MSGBOX_CANCEL;
   }
   if (answer != MSGBOX_CANCEL) {
@@ -276,12 +243,12 @@ void tvFileCommands::fileNew() {
       answer = MSGBOX_CANCEL;
     }
   }
-  if (received && answer != MSGBOX_CANCEL) m_locks.notifyOpened(name.empty() ? name : fullPath(name));
+  if (received && answer != MSGBOX_CANCEL) stimNotifyStimuliFile(name.empty() ? "" : fullPath(name).c_str());
   logAnswer(answer);
 }
 
 int tvFileCommands::fileOpen(const char* given, int level) {
-  const bool received = fromOtherProgram();
+  const bool received = tvFromOtherProgram();
   if (received) m_windows.bringToFront();
   std::string path;
   if (given) {
@@ -301,7 +268,7 @@ int tvFileCommands::fileOpen(const char* given, int level) {
   if (!findWindowOfFile(path, true) && openStimulusFile(path.c_str(), level) != kTvOpenDone) return MSGBOX_CANCEL;
   m_windows.addRecentFile(path);
   if (received) {
-    m_locks.notifyOpened(path);
+    stimNotifyStimuliFile(path.c_str());
     // The schematic editor refers to the file at once: a new name is
     // written now, with the empty library it opened with.
     if (!existed) {
@@ -345,22 +312,21 @@ int tvFileCommands::readTarget(bool received, HWND* window) {
     logAnswer(MSGBOX_OK);
     return MSGBOX_OK;
   }
-  const std::string first = readSourceLine();
-  int answer = answerOf(first);
-  if (answer == 0) {
+  std::string name;
+  const int answer = tvReadNameAndAnswer(name);
+  if (answer == 0) return 0;
+  if (!name.empty()) {
     // A window of another program's file becomes current without coming
     // to the front.
-    *window = findWindowOfFile(fullPath(first), !received);
-    answer = readFollowingAnswer();
-    if (answer == 0) return 0;
-    CommandLogPrintf("%s\n", first.c_str());
+    *window = findWindowOfFile(fullPath(name), !received);
+    CommandLogPrintf("%s\n", name.c_str());
   }
   logAnswer(answer);
   return answer;
 }
 
 void tvFileCommands::fileClose() {
-  const bool received = fromOtherProgram();
+  const bool received = tvFromOtherProgram();
   HWND window = nullptr;
   const int answer = readTarget(received, &window);
   stimLibrary* library = window ? m_windows.libraryOf(window) : nullptr;
@@ -387,7 +353,7 @@ void tvFileCommands::closeAllOf(stimLibrary* library) {
 }
 
 int tvFileCommands::fileSave(bool saveAs) {
-  const bool received = fromOtherProgram();
+  const bool received = tvFromOtherProgram();
   HWND window = nullptr;
   int answer = readTarget(received, &window);
   stimLibrary* library = window ? m_windows.libraryOf(window) : nullptr;
@@ -418,10 +384,13 @@ int tvFileCommands::fileSave(bool saveAs) {
     if (answer != MSGBOX_OK) return 0;
   }
   const bool newName = previous.empty() || !sameStimulusFile(target, previous);
-  if (!m_locks.lockForSaving(newName ? previous : target, target)) return 0;
+  if (newName ? !stimLockForSaveAs(target.c_str(), previous.c_str()) : !stimLockForSave(target.c_str())) return 0;
   m_windows.captureDisplayState(window, *library);
   const int written = library->save(target.c_str());
-  m_locks.releaseSaving(newName ? previous : target, target, written == 0);
+  if (newName)
+    stimEndSaveAs(target.c_str(), previous.c_str(), written == 0);
+  else
+    stimEndSave(target.c_str());
   if (written < 0) MsgBoxWarning(textWith(kTextUnableToSave, target).c_str(), m_windows.mainWindow());
   if (written != 0) return 0;
   if (newName) {
@@ -444,7 +413,7 @@ void tvFileCommands::fileExit() {
 }
 
 void tvFileCommands::recentFile(int index) {
-  if (index < 0 || index > static_cast<int>(kTvFileRecentLast - kTvFileRecentFirst)) return;
+  if (index < 0 || index > static_cast<int>(kTvFileRecent4 - kTvFileRecent1)) return;
   const std::string entry = m_windows.recentFile(index);
   if (isNoFile(entry)) return;
   CommandLogPrintf("File Open\n%s\nOK\n", entry.c_str());

@@ -16,26 +16,9 @@
 #include <vector>
 
 #include "platform/window/wintypes_ui.h"
+#include "tivak/app/tv_menu.h"
 
 class stimLibrary;
-
-// The File menu's command ids: group 4096 or'ed with the item.
-constexpr UINT kTvFileNew = 4097;
-constexpr UINT kTvFileOpen = 4098;
-constexpr UINT kTvFileClose = 4099;
-constexpr UINT kTvFileSave = 4100;
-constexpr UINT kTvFileSaveAs = 4101;
-constexpr UINT kTvFileExit = 4107;
-constexpr UINT kTvFileRecentFirst = 4108;
-constexpr UINT kTvFileRecentLast = 4111;
-// The Window menu's: group 5632.
-constexpr UINT kTvWindowNew = 5633;
-constexpr UINT kTvWindowClose = 5634;
-constexpr UINT kTvWindowTitle = 5635;
-constexpr UINT kTvWindowTile = 5636;
-constexpr UINT kTvWindowTileHorizontal = 5637;
-constexpr UINT kTvWindowTileVertical = 5638;
-constexpr UINT kTvWindowCascade = 5639;
 
 // Message levels of opening: every message, the lock warning only, none.
 constexpr int kTvOpenQuiet = 0;
@@ -108,30 +91,6 @@ class tvFileWindows {
   virtual void quit() = 0;
 };
 
-// The file locks of the application manager and the word to the schematic
-// editor, as the file commands take them.
-class tvFileLocks {
- public:
-  virtual ~tvFileLocks() = default;
-  // Lock mode 1 while path is read: true when granted (the refusal's
-  // warning only with warn).
-  virtual bool lockForReading(const std::string& path, bool warn) = 0;
-  virtual void releaseReading(const std::string& path) = 0;
-  // Mode 2 while path is open in a window: a refusal only warns.
-  virtual void holdOpen(const std::string& path) = 0;
-  virtual void releaseOpen(const std::string& path) = 0;
-  // The locks of writing to target, the window's file previously (empty
-  // for an untitled one): true when the write may go on; refused, the
-  // locks are as before.
-  virtual bool lockForSaving(const std::string& previous, const std::string& target) = 0;
-  // Gives back what lockForSaving took; saved: the write succeeded (the
-  // window then holds target open).
-  virtual void releaseSaving(const std::string& previous, const std::string& target, bool saved) = 0;
-  // The schematic editor told that path (empty for an untitled window) is
-  // open.
-  virtual void notifyOpened(const std::string& path) = 0;
-};
-
 // The one-line entry Window Title asks for its text: OK (1) with *text
 // changed, or another answer. Unset, the command says it is not available.
 using tvTitleEntry = int (*)(HWND owner, const char* caption, std::string* text, int room);
@@ -139,11 +98,16 @@ void useTitleEntry(tvTitleEntry entry);
 
 class tvFileCommands {
  public:
-  tvFileCommands(tvFileWindows& windows, tvFileLocks& locks) : m_windows(windows), m_locks(locks) {}
+  explicit tvFileCommands(tvFileWindows& windows) : m_windows(windows) {}
 
   // Runs a File or Window command of these handlers: 1 when command is one
   // of them, else 0.
   int run(UINT command);
+  // These handlers registered with the dispatcher (File New to Save As,
+  // Exit, the recent files, the Window commands), and taken away again
+  // before this object ends.
+  void registerWith(tvMenu& menu);
+  static void unregisterFrom(tvMenu& menu);
 
   void fileNew();
   // Path null: the open dialog. The answer word's code (1 OK, 2 Cancel).
@@ -179,7 +143,6 @@ class tvFileCommands {
   int readTarget(bool received, HWND* window);
 
   tvFileWindows& m_windows;
-  tvFileLocks& m_locks;
 };
 
 // The file name of path with its extension, without drive or directory

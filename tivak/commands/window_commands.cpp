@@ -6,7 +6,11 @@
 #include "platform/window/mdi.h"
 #include "plot/commands/command_file.h"
 #include "tivak/commands/file_commands.h"
+#include "tivak/commands/file_locks.h"
+#include "tivak/commands/window_commands.h"
 #include "tivak/model/stim_kinds.h"
+#include "tivak/model/stim_library.h"
+#include "tivak/view/stim_document.h"
 
 namespace {
 
@@ -20,6 +24,19 @@ tvTitleEntry g_titleEntry = nullptr;
 }  // namespace
 
 void useTitleEntry(tvTitleEntry entry) { g_titleEntry = entry; }
+
+void closeLibraryWithLastWindow(stimWindowState& state) {
+  if (state.nextView() || state.previousView()) return;
+  state.edits.EndCurrent(true);
+  if (!state.path().empty()) stimReleaseOpenFile(state.path().c_str());
+  state.setPath(nullptr);
+  if (stimLibrary* library = state.library()) {
+    library->clearStimuli();
+    library->close(false);
+    state.releaseLibrary();
+  }
+  for (int plot = 0; plot < kMaxPlots; ++plot) state.plot(plot).freeTables();
+}
 
 int tvFileCommands::runWindowCommand(UINT command) {
   switch (command) {
