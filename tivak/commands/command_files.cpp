@@ -13,6 +13,8 @@
 #include "plot/model/plot_records.h"
 #include "simulator/util/engineering_text.h"
 #include "tivak/model/stim_kinds.h"
+#include "tivak/model/stim_object.h"
+#include "tivak/view/stim_document.h"
 #include "winlayer/wl_menu.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/dialogs/file_select_dialog.h"
@@ -108,14 +110,14 @@ std::string pair(double low, double high, char unit) { return number(low, unit) 
 
 // The axis's user display range when one is set (either end non-zero),
 // else its current range, low end first.
-std::string shownRange(const PlotAxis& axis) {
+std::string shownRange(const PlotAxis& axis, char unit) {
   double low = axis.worldStart, high = axis.worldEnd;
   if (axis.userMin != 0 || axis.userMax != 0) {
     low = axis.userMin;
     high = axis.userMax;
   }
   if (high < low) std::swap(low, high);
-  return pair(low, high, axis.unit);
+  return pair(low, high, unit);
 }
 
 }  // namespace
@@ -178,8 +180,8 @@ stimDisplayState displayStateOf(const tvPlotDisplay& plot) {
   // written alone.
   const bool analog = plot.yAxis != nullptr;
   const char yUnit = analog ? plot.yAxis->unit : ' ';
-  state.axis.emplace_back("Xrange", shownRange(*plot.xAxis));
-  if (analog) state.axis.emplace_back("Yrange", shownRange(*plot.yAxis));
+  state.axis.emplace_back("Xrange", shownRange(*plot.xAxis, 's'));
+  if (analog) state.axis.emplace_back("Yrange", shownRange(*plot.yAxis, yUnit));
   state.axis.emplace_back(plot.autoUniverse ? "AutoUniverse" : "ManualUniverse", "");
   if (!plot.autoUniverse) {
     state.axis.emplace_back("Xuniverse", number(plot.xUniverseEnd, 's'));
@@ -191,6 +193,34 @@ stimDisplayState displayStateOf(const tvPlotDisplay& plot) {
 }
 
 void WriteDisplayState(stimLibrary& library, const tvPlotDisplay& plot) { library.m_display = displayStateOf(plot); }
+
+tvPlotDisplay displayOfCurrentPlot(const stimWindowState& state) {
+  tvPlotDisplay display;
+  const PlotWindowData* records = state.records;
+  if (!records || records->currentPlot < 0 || records->currentPlot >= kMaxPlots) return display;
+  const int index = records->currentPlot;
+  const Plot* plot = records->plots[index];
+  if (!plot) return display;
+  const stimPlotState& rows = state.plot(index);
+  for (const stimRowEntry& row : rows.digital)
+    if (row.stimulus) display.digitalRows.push_back(row.stimulus->name);
+  for (const stimBase* stimulus : rows.analog)
+    if (stimulus) display.analogRows.push_back(stimulus->name);
+  display.xAxis = plot->xAxis;
+  if (!display.analogRows.empty() && plot->yAxisCount > 0) display.yAxis = plot->yAxes[0];
+  const stimPlotLimits& limits = rows.limits;
+  display.autoUniverse = limits.autoUniverse != 0;
+  display.xUniverseEnd = limits.xUniverseMax;
+  display.yUniverseLow = limits.yUniverseMin;
+  display.yUniverseHigh = limits.yUniverseMax;
+  display.xMinResolution = limits.xResolution;
+  display.yMinResolution = limits.yResolution;
+  return display;
+}
+
+void WriteDisplayState(stimWindowState& state) {
+  if (stimLibrary* library = state.library()) WriteDisplayState(*library, displayOfCurrentPlot(state));
+}
 
 int runDisplayCommands(stimLibrary& library) {
   std::string temp;

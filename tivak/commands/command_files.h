@@ -18,8 +18,9 @@
 #include "tivak/model/stim_library.h"
 
 class CommandSource;
+class stimWindowState;
 class wlMenu;
-struct PlotAxis;
+class PlotAxis;
 
 // The version and the program the log's title line names.
 inline constexpr char kTivakLogVersion[] = "8.0";
@@ -94,6 +95,12 @@ stimDisplayState displayStateOf(const tvPlotDisplay& plot);
 // The library's next save writes that block (the state a library without
 // a window keeps is the empty one).
 void WriteDisplayState(stimLibrary& library, const tvPlotDisplay& plot);
+
+// The current plot of the window's state (its records' current plot), as
+// the block writes it; a window without records or plot gives no axes.
+tvPlotDisplay displayOfCurrentPlot(const stimWindowState& state);
+// The block of that plot into the window's library, for its next save.
+void WriteDisplayState(stimWindowState& state);
 
 // Runs the display-state block of the library's file (read, with its path)
 // against the window that is now current: as a command file with the log

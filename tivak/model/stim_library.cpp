@@ -27,8 +27,9 @@ constexpr unsigned kTextSkippedCommand = 8952;
 constexpr unsigned kTextWriteFailed = 8953;
 // Pieces of foreign text copied at a time.
 constexpr int kCopyPiece = 512;
-// The longest display-state line the header writer puts out.
-constexpr int kCommandLine = 512;
+// The room of a display-state line: a command file's line (the list lines
+// the header writer writes stay below 1000 characters).
+constexpr int kCommandLine = 1000;
 
 bool sameName(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b)
@@ -826,9 +827,15 @@ int stimLibrary::extractCommands(std::string& fileName) {
       break;
     }
     const std::int32_t line = file.m_line;
-    file.readUntil(text, kCommandLine, "\n");
+    // A line longer than a command file's line is read to its end and is
+    // none of the writer's.
+    bool cut = false;
+    if (file.readUntil(text, kCommandLine, "\n") == kCommandLine - 1) {
+      std::string rest;
+      while (file.readUntil(rest, kCommandLine, "\n") > 0) cut = true;
+    }
     file.readChar();
-    if (writerLine(text, &group)) {
+    if (!cut && writerLine(text, &group)) {
       lines += text + "\n";
     } else {
       warn(format1(kTextSkippedCommand, std::to_string(line), text));
