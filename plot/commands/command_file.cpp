@@ -339,6 +339,8 @@ int CmdFileWarning(const char* line, const char* message) {
   return 1;
 }
 
+int CmdFileQuestion(const char* caption, const char* text) { return AskOkCancel(caption, text); }
+
 int RunCommandFile(const char* path, const MenuTableRow* table) {
   if (g_playback.running) return -1;
   auto* file = new CommandFile(path);

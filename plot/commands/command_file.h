@@ -147,6 +147,10 @@ extern PlaybackState g_playback;
 // stopped. Otherwise an information box "Warning!". Returns 1.
 int CmdFileWarning(const char* line, const char* message);
 
+// The playback's OK/Cancel question (beep, task-modal over the main
+// window): the plot host's box, or the suite's without one; 1 OK, 2 Cancel.
+int CmdFileQuestion(const char* caption, const char* text);
+
 // Plays the command file at path through the menu table: refused (-1)
 // while a command file runs; otherwise Play's answer.
 int RunCommandFile(const char* path, const MenuTableRow* table);

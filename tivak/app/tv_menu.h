@@ -164,7 +164,8 @@ class tvMenu : public wlMenu {
   // The enabled states after a library opened, changed or closed, and
   // after windows opened or closed.
   void refreshFrameMenus();
-  // The View items (and the Tools label items) as the current plot allows.
+  // The View items (and the Tools label items) as the current plot allows:
+  // after a zoom, and while a pick is pending.
   void refreshViewMenus();
 
   // Posts Edit Add to the main window, to run after the current message.
@@ -199,6 +200,7 @@ class tvMenu : public wlMenu {
  private:
   // Enables command when the rule says so and a handler can run it.
   void setEnabled(UINT command, bool on);
+  void applyViewState(bool plot);
   void passToFrame(UINT command);
   void showUnavailable(UINT command);
   HWND frame() const;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "plot/commands/command_file.h"
+#include "tivak/commands/command_words.h"
 
 class tvMenu;
 
