@@ -33,8 +33,9 @@ void ShowLocked(const char* path, DWORD holder) {
 }  // namespace
 
 std::string stimLockHolderName(DWORD holder) {
-  char name[kHolderNameSize + 1] = "";
-  int size = kHolderNameSize;
+  // The answer's capacity counts the terminator.
+  char name[kHolderNameSize + 2] = "";
+  int size = kHolderNameSize + 1;
   if (!holder || !IpcGetProgramName(holder, name, &size)) return "";
   name[std::clamp(size, 0, kHolderNameSize)] = '\0';
   // The hub answers the instance name ("Tivak;1"); the warning names the
