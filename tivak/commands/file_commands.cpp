@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -91,6 +92,18 @@ int chooseFile(HWND owner, const char* title, int flags, std::string* path) {
       *path = static_cast<const char*>(chosen.GetFullPath());
   }
   return answer;
+}
+
+// Writes library to path: the writer's answer (0 written, 1 the user kept
+// the file, negative failed). A failure is said once, in the File menu's
+// words: the library's own warning of it is held back meanwhile.
+int writeLibrary(stimLibrary& library, const std::string& path, HWND owner) {
+  const std::function<void(const std::string&)> warn = library.m_user.warn;
+  library.m_user.warn = [](const std::string&) {};
+  const int written = library.save(path.c_str());
+  library.m_user.warn = warn;
+  if (written < 0) MsgBoxWarning(textWith(kTextUnableToSave, path).c_str(), owner);
+  return written;
 }
 
 bool isNoFile(const std::string& entry) {
@@ -275,7 +288,7 @@ int tvFileCommands::fileOpen(const char* given, int level) {
       HWND window = m_windows.current();
       if (stimLibrary* library = window ? m_windows.libraryOf(window) : nullptr) {
         m_windows.captureDisplayState(window, *library);
-        if (library->save(path.c_str()) < 0) MsgBoxWarning(textWith(kTextUnableToSave, path).c_str(), m_windows.mainWindow());
+        writeLibrary(*library, path, m_windows.mainWindow());
       }
     }
   }
@@ -386,12 +399,11 @@ int tvFileCommands::fileSave(bool saveAs) {
   const bool newName = previous.empty() || !sameStimulusFile(target, previous);
   if (newName ? !stimLockForSaveAs(target.c_str(), previous.c_str()) : !stimLockForSave(target.c_str())) return 0;
   m_windows.captureDisplayState(window, *library);
-  const int written = library->save(target.c_str());
+  const int written = writeLibrary(*library, target, m_windows.mainWindow());
   if (newName)
     stimEndSaveAs(target.c_str(), previous.c_str(), written == 0);
   else
     stimEndSave(target.c_str());
-  if (written < 0) MsgBoxWarning(textWith(kTextUnableToSave, target).c_str(), m_windows.mainWindow());
   if (written != 0) return 0;
   if (newName) {
     m_windows.setFileName(window, target);

@@ -186,10 +186,11 @@ TEST_F(FileCommandsTest, FileCloseOfALibraryInThreeWindowsAsksOnceThenSavesOnlyF
   ASSERT_EQ(windows.list.size(), 1u);
   EXPECT_EQ(windows.list[0].path, "other");
   EXPECT_EQ(windows.current(), windows.list[0].handle);
-  // The save rewrote the file (no header yet: the library adds its own).
+  // The save rewrote the file: the writer's header, then the stimulus.
   std::ifstream in(dir.host("work/three.stl"));
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(saved.find(kPulse), std::string::npos) << saved;
+  EXPECT_NE(saved.find("* by Stimulus Editor"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(".STIMULUS V1 PULSE("), std::string::npos) << saved;
 }
 
 TEST_F(FileCommandsTest, CancelInEitherQuestionOfFileCloseClosesNothing) {
@@ -217,9 +218,10 @@ TEST_F(FileCommandsTest, AFailedSaveAfterYesStopsFileCloseAndFileExit) {
   commands.fileClose();
   ASSERT_EQ(windows.list.size(), 1u);
   EXPECT_TRUE(windows.libraryOf(window)->modified());
-  bool said = false;
-  for (const std::string& box : MessageBoxLog()) said = said || box.find("Unable to save file '" + path + "'") != std::string::npos;
-  EXPECT_TRUE(said);
+  // One box says so (the library's own warning of the failed write is
+  // not shown as well).
+  ASSERT_EQ(MessageBoxLog().size(), 2u);
+  EXPECT_NE(MessageBoxLog()[1].find("Unable to save file '" + path + "'"), std::string::npos) << MessageBoxLog()[1];
 
   ClearMessageBoxLog();
   QueueMessageBoxAnswer(IDYES);
