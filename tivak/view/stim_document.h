@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "plot/model/plot_records.h"
+#include "tivak/view/stim_edit_stack.h"
 
 class stimBase;
 class stimLibrary;
@@ -131,6 +132,8 @@ class stimWindowState {
   double valueResolution = 0;
   // While off, nothing of the window is drawn.
   bool drawing = true;
+  // The window's interactive edits (the top one gets the mouse).
+  StimEditStack edits;
 
   // --- the program's list of states ---
   static stimWindowState* first();
