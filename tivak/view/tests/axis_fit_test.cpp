@@ -23,6 +23,8 @@
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/plot_redraw.h"
+#include "plot/window/window_layout.h"
 #include "tivak/model/bus_value.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_digital.h"
@@ -342,6 +344,40 @@ TEST_F(StimWindow, TheHostAnswersAStimulusTracesRangeFromTheStimulus) {
   EXPECT_EQ(host.TraceGetRange(plot().xVariable, 1, &lo, &hi, &xAxis(), plot().xVariable), 1);
   EXPECT_EQ(lo, 1);
   EXPECT_EQ(hi, 2);
+}
+
+TEST_F(StimWindow, AStimulusInTheTableAloneGetsItsTraceRecordFromTheFit) {
+  createFirstPlot(0);
+  auto shown = pulse("SHOWN", "0", "1", "0", "1u");
+  showAnalog(*shown);
+  auto placed = pulse("PLACED", "-3", "2", "0", "1u");
+  state->plot(0).analog[1] = placed.get();
+  EXPECT_EQ(tivak::PlotAxisAutoScale(0, 0, 1), 1);
+  ASSERT_EQ(yAxis().traceCount, 2);
+  EXPECT_STREQ(yAxis().traces[1]->text, "PLACED");
+  EXPECT_EQ(yAxis().traces[1]->cachedMin, -3);
+  EXPECT_EQ(yAxis().traces[1]->cachedMax, 2);
+  // The axis over both: -3 .. 2, the data range kept on the plot.
+  EXPECT_EQ(state->plot(0).limits.dataYMin, -3);
+  EXPECT_EQ(state->plot(0).limits.dataYMax, 2);
+  // Made once.
+  tivak::PlotAxisAutoScale(0, 0, 1);
+  EXPECT_EQ(yAxis().traceCount, 2);
+}
+
+TEST_F(StimWindow, TheEnginesLayoutFitsTheAxesThroughTheEditorsHost) {
+  createFirstPlot(0);
+  auto p = pulse("P", "0", "1", "1u", "1u");  // ends at 4e-6
+  showAnalog(*p);
+  xAxis().rangeMode = kRangeAuto;
+  // The window drawn again lays out its groups; its layout scales its y
+  // axes.
+  PlotRedrawAll();
+  PlotWindowLayout();
+  EXPECT_EQ(xAxis().rangeMode, kRangeManual);
+  EXPECT_DOUBLE_EQ(xAxis().worldEnd, 4e-6);
+  EXPECT_EQ(yAxis().rangeMode, kRangeManual);
+  EXPECT_DOUBLE_EQ(yAxis().worldEnd, 1);
 }
 
 }  // namespace axis_fit_test
