@@ -171,13 +171,15 @@ int stimAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVaria
   double low = kRangeStart, high = 0;
   bool anyEnd = false;
   for (int i = first; i <= last; ++i) {
+    // The data maximum is kept whatever the axis: the universe of a manual
+    // axis reaches it.
+    double end = 0;
+    const bool got = state && latestEndTime(*state, i, &end);
+    if (state) state->plot(i).limits.dataXMax = got ? end : 0;
     double lo = 0, hi = 0;
     if (automatic) {
-      double end = 0;
-      const bool got = state && latestEndTime(*state, i, &end);
       if (got) anyEnd = true;
       hi = got ? end : 0;
-      if (state) state->plot(i).limits.dataXMax = hi;
     } else if (manual) {
       lo = std::max(0.0, xAxis->userMin);
       hi = xAxis->userMax;

@@ -234,6 +234,9 @@ TEST_F(StimWindow, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
   autoFitPlot(0);
   EXPECT_EQ(xAxis().rangeMode, kRangeManual);
   EXPECT_DOUBLE_EQ(xAxis().worldEnd, 1e-6);
+  // The universe still reaches the new end: 4e-6 + 0.9 * (1e-6 - 0).
+  EXPECT_DOUBLE_EQ(state->plot(0).limits.dataXMax, 4e-6);
+  EXPECT_NEAR(state->plot(0).limits.xUniverseMax, 4.9e-6, 1e-18);
   options.autoFitX.m_value = 1;
   autoFitPlot(0);
   EXPECT_DOUBLE_EQ(xAxis().worldEnd, 4e-6);
