@@ -7,6 +7,11 @@
 
 class PlotAxis;
 struct PlotTrace;
+class stimBase;
+
+// The value range of an analog stimulus that can be evaluated: false for a
+// digital one or one whose parameters fail.
+bool stimValueRange(stimBase* stimulus, double* low, double* high);
 
 // Lays out xAxis, the x axis of a group of plots, fitted to the stimuli of
 // the group (the engine's arguments): 1 when the axis changed, -1 when it
@@ -21,9 +26,14 @@ namespace tivak {
 int PlotAxisAutoScale(int plotIndex, int yAxisIndex, int recompute);
 }
 
+// The value range of the stimuli drawn on y axis yAxisIndex of plot
+// plotIndex (each asked whether it can be evaluated; each trace's cached
+// range becomes its stimulus's): false when none has a range.
+bool stimAxisDataRange(int plotIndex, int yAxisIndex, double* low, double* high);
+
 // Fits the x axis of the current plot's group after a plot was made: as
 // stimAxisLayout, for xAxis with x variable xVariable.
-int fitXAxisToStimuli(PlotAxis* xAxis, PlotTrace* xVariable, int flag);
+int fitXAxisToStimuli(PlotAxis* xAxis, PlotTrace* xVariable);
 
 // Refits plot plotIndex's group after stimuli were shown, hidden or
 // changed, as autoFitX and autoFitY ask, and redraws it when anything
