@@ -132,6 +132,9 @@ class stimWindowState {
   double valueResolution = 0;
   // While off, nothing of the window is drawn.
   bool drawing = true;
+  // What changed since the window was last repainted (tivak/view/
+  // stim_traces.h: kRepaint...), cleared by the repaint.
+  std::uint32_t repaintFlags = 0;
   // The window's interactive edits (the top one gets the mouse).
   StimEditStack edits;
 
