@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/window/window.h"
+#include "plot/commands/command_file.h"
+#include "tivak/commands/command_interp.h"
 #include "tivak/commands/file_locks.h"
 
 namespace {
@@ -17,7 +19,15 @@ TivakIpcClient::TivakIpcClient(HWND mainWindow, wlReceivedTexts::Player play)
       m_mainWindow(mainWindow),
       m_received(kStimEditorProgramName, std::move(play)) {}
 
+TivakIpcClient::TivakIpcClient(HWND mainWindow, tvMenu& menu)
+    : TivakIpcClient(mainWindow, [&menu](const char* text) { playText(text, menu); }) {}
+
 TivakIpcClient::~TivakIpcClient() = default;
+
+void TivakIpcClient::playText(const char* text, tvMenu& menu) {
+  CIpcTextSource source(text ? text : "");
+  tvPlayCommands(source, false, menu);
+}
 
 int TivakIpcClient::OnMessage(int command, IpcRecord* record) {
   switch (command) {

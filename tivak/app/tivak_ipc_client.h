@@ -9,10 +9,14 @@
 #include "common/ipcclient.h"
 #include "winlayer/wl_received_texts.h"
 
+class tvMenu;
+
 class TivakIpcClient : public CIpcClient {
  public:
   // Registers as "Tivak" with mainWindow; play runs one received text.
   TivakIpcClient(HWND mainWindow, wlReceivedTexts::Player play);
+  // The program's client: each text played through menu (playText).
+  TivakIpcClient(HWND mainWindow, tvMenu& menu);
   ~TivakIpcClient() override;
 
   int Hook(int, int) override { return 0; }
@@ -24,6 +28,11 @@ class TivakIpcClient : public CIpcClient {
   void runText(DWORD sender, const char* text) { m_received.receive(sender, text); }
   bool running() const { return m_received.running(); }
   DWORD runningSender() const { return m_received.runningSender(); }
+
+  // Plays text through the command table on menu as a text from another
+  // program: its commands are quiet, and the command source that played
+  // before (a command file whose command waits) is put back afterwards.
+  static void playText(const char* text, tvMenu& menu);
 
  private:
   HWND m_mainWindow;
