@@ -12,6 +12,9 @@
 #include "plot/commands/command_file.h"
 #include "plot/model/plot_records.h"
 #include "simulator/util/engineering_text.h"
+#include "tivak/app/tv_menu.h"
+#include "tivak/commands/command_interp.h"
+#include "tivak/commands/command_words.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_object.h"
 #include "tivak/view/stim_document.h"
@@ -56,17 +59,6 @@ void refreshMenus() {
 
 HWND owner() { return g_frame ? g_frame->mainWindow() : nullptr; }
 
-// The string-table text id with its one "%s" filled in.
-std::string textWith(UINT id, const char* value) {
-  const std::string pattern = stimText(id);
-  const int n = std::snprintf(nullptr, 0, pattern.c_str(), value);
-  if (n < 0) return pattern;
-  std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), pattern.c_str(), value);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
 // The file dialogs of the two commands start in the current directory.
 FileSelectState commandDialogState(int flags) {
   FileSelectState state;
@@ -94,7 +86,7 @@ std::string chooseCommandFile(UINT titleId, int flags) {
 // whole; the caller keeps or sets aside the log.
 int playAsRunningFile(const char* path) {
   if (!g_frame) {
-    MsgBoxWarning(textWith(kTextNoFrame, path ? path : "").c_str(), nullptr);
+    MsgBoxWarning(tvTextWith(kTextNoFrame, path ? path : "").c_str(), nullptr);
     return -1;
   }
   CommandFile file(path);
@@ -124,6 +116,30 @@ std::string shownRange(const PlotAxis& axis, char unit) {
 
 void useCommandFileFrame(tvCommandFileFrame* frame) { g_frame = frame; }
 tvCommandFileFrame* commandFileFrame() { return g_frame; }
+
+tvMenuCommandFiles::tvMenuCommandFiles(tvMenu& menu) : m_menu(menu) {
+  useCommandFileFrame(this);
+  m_menu.setHandler(kTvFileLogCommands, [](tvCommandCall&) { cmdLogCommands(); });
+  m_menu.setHandler(kTvFileRunCommands, [](tvCommandCall&) { cmdRunCommands(); });
+}
+
+tvMenuCommandFiles::~tvMenuCommandFiles() {
+  m_menu.setHandler(kTvFileLogCommands, nullptr);
+  m_menu.setHandler(kTvFileRunCommands, nullptr);
+  if (g_frame == this) useCommandFileFrame(nullptr);
+}
+
+HWND tvMenuCommandFiles::mainWindow() {
+  return m_menu.host().frameWindow ? m_menu.host().frameWindow() : nullptr;
+}
+
+wlMenu* tvMenuCommandFiles::menu() { return &m_menu; }
+
+void tvMenuCommandFiles::refreshMenus() {
+  if (!m_menu.closing()) m_menu.refreshFrameMenus();
+}
+
+int tvMenuCommandFiles::play(CommandSource& source) { return CmdFileRunMenuText(source, kTivakCommandTable, m_menu); }
 
 bool tvHasExtension(const std::string& name) {
   const std::size_t slash = name.find_last_of("\\/");

@@ -11,14 +11,17 @@
 // the frame hands in (tvCommandFileFrame::play).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/window/wintypes_ui.h"
+#include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_library.h"
 
 class CommandSource;
 class stimWindowState;
+class tvMenu;
 class wlMenu;
 class PlotAxis;
 
@@ -50,8 +53,40 @@ class tvCommandFileFrame {
 void useCommandFileFrame(tvCommandFileFrame* frame);
 tvCommandFileFrame* commandFileFrame();
 
+// The string-table text id with its one printf field filled in.
+template <typename Value>
+std::string tvTextWith(UINT id, Value value) {
+  const std::string pattern = stimText(id);
+  const int n = std::snprintf(nullptr, 0, pattern.c_str(), value);
+  if (n < 0) return pattern;
+  std::string out(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), pattern.c_str(), value);
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
 // A "." in the name after its last path separator.
 bool tvHasExtension(const std::string& name);
+
+// The program's command-file frame over its menu: the menu's frame
+// window, its refresh and its interpreter over the command table. While
+// it lives it is the frame, and File Log_Commands and File Run_Commands
+// are the menu's handlers of 4102 and 4103.
+class tvMenuCommandFiles : public tvCommandFileFrame {
+ public:
+  explicit tvMenuCommandFiles(tvMenu& menu);
+  ~tvMenuCommandFiles() override;
+  tvMenuCommandFiles(const tvMenuCommandFiles&) = delete;
+  tvMenuCommandFiles& operator=(const tvMenuCommandFiles&) = delete;
+
+  HWND mainWindow() override;
+  wlMenu* menu() override;
+  void refreshMenus() override;
+  int play(CommandSource& source) override;
+
+ private:
+  tvMenu& m_menu;
+};
 
 // Starts recording into path as given ("wt", an existing file replaced),
 // its first line the title "*Command file created by Stimulus Editor

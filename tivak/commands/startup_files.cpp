@@ -26,17 +26,6 @@ bool readable(const std::string& name) {
   return true;
 }
 
-template <typename Value>
-std::string textWith(UINT id, Value value) {
-  const std::string pattern = stimText(id);
-  const int n = std::snprintf(nullptr, 0, pattern.c_str(), value);
-  if (n < 0) return pattern;
-  std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), pattern.c_str(), value);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
 // An information box over no window: beep, task-modal, in front.
 void inform(const char* caption, const std::string& text) {
   MessageBeep(MB_ICONINFORMATION);
@@ -44,11 +33,11 @@ void inform(const char* caption, const std::string& text) {
 }
 
 void reportMissingCommandFile(const std::string& name) {
-  inform(kInfoCaption, textWith(kTextCannotOpen, name.c_str()));
+  inform(kInfoCaption, tvTextWith(kTextCannotOpen, name.c_str()));
   std::string reasons = stimText(kTextEither);
-  reasons += textWith(kTextMisspelled, 1);
-  reasons += textWith(kTextMissing, 2);
-  reasons += textWith(kTextElsewhere, 3);
+  reasons += tvTextWith(kTextMisspelled, 1);
+  reasons += tvTextWith(kTextMissing, 2);
+  reasons += tvTextWith(kTextElsewhere, 3);
   const std::string title = stimText(kTextProgramTitle);
   inform(title.c_str(), reasons);
 }

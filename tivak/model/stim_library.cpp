@@ -13,6 +13,8 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "common/tempfile.h"
+#include "common/timestamp.h"
+#include "platform/kernel/clock.h"
 #include "platform/kernel/files.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_param.h"
@@ -597,8 +599,11 @@ void stimLibrary::clearStimuli() { destroyList(&m_stimuli, true); }
 // ---------------------------------------------------------------- writing
 
 std::int32_t stimLibrary::writeHeader(const char* shownName, FileCache& target) {
-  const std::time_t now = std::time(nullptr);
-  std::string date = std::ctime(&now);
+  // The suite's clock, in the C library's 24-character form: a fixed clock
+  // fixes the header.
+  char when[64] = "";
+  FormatTimeText(KernelTime(), when, sizeof when);
+  std::string date = when;
   while (!date.empty() && (date.back() == '\n' || date.back() == '\r')) date.pop_back();
   const std::string head = std::string("* ") + shownName + " written on " + date + "\n* by Stimulus Editor -- " +
                            kVersion + "\n";

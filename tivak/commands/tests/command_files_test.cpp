@@ -18,6 +18,7 @@
 #include "platform/window/testdriver.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/plot_records.h"
+#include "tivak/app/tv_menu.h"
 #include "tivak/commands/command_files.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/model/stim_object.h"
@@ -261,9 +262,14 @@ TEST_F(CommandFilesTest, ASavedBlockReplaysWithoutLoggingAndRestoresTheSource) {
   plot.xAxis = &x;
   plot.xMinResolution = plot.yMinResolution = 1e-9;
   {
+    KernelSetFakeTime(1700000000);
     stimLibrary library;
     WriteDisplayState(library, plot);
     ASSERT_EQ(library.save(dir.win("work/shown.stl").c_str()), 0);
+    // The header's date is the suite clock's (Python's ctime of it).
+    const std::string saved = dir.read("work/shown.stl");
+    EXPECT_EQ(saved.substr(0, saved.find('\r')),
+              "* " + dir.win("work/shown.stl") + " written on " + PythonCtime(1700000000));
   }
   stimLibrary library;
   ASSERT_EQ(library.read(dir.win("work/shown.stl").c_str()), 0);
@@ -384,6 +390,36 @@ TEST_F(CommandFilesTest, ALibraryWithoutABlockRunsNothing) {
   ASSERT_EQ(library.read(dir.win("work/plain.stl").c_str()), 0);
   EXPECT_EQ(runDisplayCommands(library), 0);
   EXPECT_EQ(frame.plays, 0);
+}
+
+// Through the program's menu: Log Commands and Run Commands are its
+// handlers, enabled from the start, and a command file's lines run them as
+// menu choices in any letter case: Log Commands replays its dialog's name
+// and answer; Run Commands inside a running file does nothing.
+TEST(MenuCommandFiles, TheMenusInterpreterRunsLogAndRunCommands) {
+  kstv::testing::TestDir dir;
+  ClearMessageBoxLog();
+  tvMenu menu;
+  menu.applyStartState(false, false);
+  {
+    tvMenuCommandFiles files(menu);
+    EXPECT_EQ(commandFileFrame(), &files);
+    EXPECT_TRUE(menu.itemEnabled(kTvFileLogCommands));
+    EXPECT_TRUE(menu.itemEnabled(kTvFileRunCommands));
+    dir.write("work/start.cmd", "FILE LOG_COMMANDS\n" + dir.win("work/rec") + "\nOK\nfile run_commands\n");
+    EXPECT_EQ(runCommandFile(dir.win("work/start.cmd").c_str()), 0);
+    EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
+    ASSERT_NE(g_playback.commandLog, nullptr);
+    EXPECT_NE(menu.itemFlags(4096, 6, kMenuItemChecked), 0u);
+    menu.dispatchCommand(kTvFileLogCommands);  // stops it
+    EXPECT_EQ(g_playback.commandLog, nullptr);
+    EXPECT_EQ(menu.itemFlags(4096, 6, kMenuItemChecked), 0u);
+    ASSERT_TRUE(dir.exists("work/rec.cmd"));
+    const std::string log = dir.read("work/rec.cmd");
+    EXPECT_EQ(log.find('\n') + 1, log.size()) << log;
+  }
+  EXPECT_EQ(commandFileFrame(), nullptr);
+  EXPECT_FALSE(menu.hasHandler(kTvFileLogCommands));
 }
 
 }  // namespace
