@@ -79,7 +79,6 @@ class FakeWindows : public tvFileWindows {
     if (currentWindow == window) currentWindow = list.empty() ? nullptr : list.front().handle;
     ++closed;
   }
-  void enableWindowItems() override {}
   void refreshMenus() override { ++refreshes; }
   void addRecentFile(const std::string& path) override { recentAdded.push_back(path); }
   std::string recentFile(int index) override { return recent[index]; }
