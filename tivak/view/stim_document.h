@@ -31,8 +31,8 @@ constexpr int kStimRowLimit = 75;
 constexpr std::uint32_t kStimRowShowRepeats = 0x1;
 
 // One digital row of a plot: the stimulus it shows, the radix its values
-// are written in (kRadixHex ... of tivak/model/stim_options.h; 0: the
-// stimulus's own) and its flags.
+// are written in (kRadixHex ... of tivak/model/stim_options.h; 0: the row
+// is drawn as a signal, a multi-bit value then in binary) and its flags.
 struct stimRowEntry {
   stimBase* stimulus = nullptr;
   std::int32_t radix = 0;
@@ -132,6 +132,9 @@ class stimWindowState {
   double valueResolution = 0;
   // While off, nothing of the window is drawn.
   bool drawing = true;
+  // What changed since the window was last repainted (tivak/view/
+  // stim_traces.h: kRepaint...), cleared by the repaint.
+  std::uint32_t repaintFlags = 0;
   // The window's interactive edits (the top one gets the mouse).
   StimEditStack edits;
 
