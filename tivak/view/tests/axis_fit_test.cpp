@@ -174,6 +174,8 @@ TEST_F(StimWindow, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) 
     EXPECT_STREQ(plot().xVariable->text, "Time");
     EXPECT_EQ(plot().xVariable->unitLetter, 's');
     EXPECT_EQ(plot().xVariable->pointCount, 0);
+    EXPECT_DOUBLE_EQ(plot().xVariable->cachedMin, 0);
+    EXPECT_DOUBLE_EQ(plot().xVariable->cachedMax, 1e-6);
     // No stimulus gives an end: 0 .. defaultXMax, still automatic.
     EXPECT_EQ(xAxis().rangeMode, kRangeAuto);
     EXPECT_DOUBLE_EQ(xAxis().worldStart, 0);
@@ -220,6 +222,16 @@ TEST_F(StimWindow, TheTimeAxisFitsTheLatestEndTimeAndBecomesManual) {
     EXPECT_DOUBLE_EQ(xAxis().worldEnd, c.end);
     EXPECT_NEAR(state->plot(0).limits.xUniverseMax, c.universe, 1e-18);
   }
+  // With the automatic universe off: the stored universe where it is
+  // larger, else the data maximum or the axis's end (both 4e-6 here).
+  stimPlotLimits& limits = state->plot(0).limits;
+  limits.autoUniverse = 0;
+  limits.xUniverseMax = 20e-6;
+  autoFitPlot(0);
+  EXPECT_DOUBLE_EQ(limits.xUniverseMax, 20e-6);
+  limits.xUniverseMax = 0;
+  autoFitPlot(0);
+  EXPECT_DOUBLE_EQ(limits.xUniverseMax, 4e-6);
 }
 
 TEST_F(StimWindow, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
