@@ -35,6 +35,7 @@
 #include "tivak/view/first_plot.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/tivak_plot_host.h"
+#include "winlayer/wl_plot_window.h"
 
 namespace axis_fit_test {
 
@@ -174,6 +175,8 @@ TEST_F(StimWindow, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) 
     EXPECT_STREQ(plot().xVariable->text, "Time");
     EXPECT_EQ(plot().xVariable->unitLetter, 's');
     EXPECT_EQ(plot().xVariable->pointCount, 0);
+    EXPECT_DOUBLE_EQ(plot().xVariable->cachedMin, 0);
+    EXPECT_DOUBLE_EQ(plot().xVariable->cachedMax, 1e-6);
     // No stimulus gives an end: 0 .. defaultXMax, still automatic.
     EXPECT_EQ(xAxis().rangeMode, kRangeAuto);
     EXPECT_DOUBLE_EQ(xAxis().worldStart, 0);
@@ -220,6 +223,16 @@ TEST_F(StimWindow, TheTimeAxisFitsTheLatestEndTimeAndBecomesManual) {
     EXPECT_DOUBLE_EQ(xAxis().worldEnd, c.end);
     EXPECT_NEAR(state->plot(0).limits.xUniverseMax, c.universe, 1e-18);
   }
+  // With the automatic universe off: the stored universe where it is
+  // larger, else the data maximum or the axis's end (both 4e-6 here).
+  stimPlotLimits& limits = state->plot(0).limits;
+  limits.autoUniverse = 0;
+  limits.xUniverseMax = 20e-6;
+  autoFitPlot(0);
+  EXPECT_DOUBLE_EQ(limits.xUniverseMax, 20e-6);
+  limits.xUniverseMax = 0;
+  autoFitPlot(0);
+  EXPECT_DOUBLE_EQ(limits.xUniverseMax, 4e-6);
 }
 
 TEST_F(StimWindow, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
@@ -381,6 +394,60 @@ TEST_F(StimWindow, TheEnginesLayoutFitsTheAxesThroughTheEditorsHost) {
   EXPECT_DOUBLE_EQ(xAxis().worldEnd, 4e-6);
   EXPECT_EQ(yAxis().rangeMode, kRangeManual);
   EXPECT_DOUBLE_EQ(yAxis().worldEnd, 1);
+}
+
+// A window-layer plot window on a plain window (as the editor's MDI child
+// is one).
+class LayerWindow : public wlPlotWindow {
+ public:
+  explicit LayerWindow(HWND h) : wlPlotWindow(h) {}
+  int registerClass() override { return 1; }
+};
+
+TEST_F(StimWindow, AStatesPlotWindowOwnsFreshRecordsWithTheFirstPlot) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.cbWndExtra = sizeof(void*);
+  wc.lpszClassName = "KstvStimLayerTestWnd";
+  RegisterClass(&wc);
+  HWND child = CreateWindow("KstvStimLayerTestWnd", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                            nullptr, nullptr);
+  LayerWindow* made = nullptr;
+  host.makeWindow = [&](HWND, const char* title, int flag) -> PlotWindow* {
+    titles.push_back(title);
+    made = new LayerWindow(child);
+    wlPlotWindow::createOn(made, child, &options, flag);
+    return made;
+  };
+  stimWindowState other;  // made later: the current one until activated
+  state->setPath("/lib/clocks.stl");
+  ASSERT_EQ(state->createPlotWindow(0), 1);
+  EXPECT_EQ(stimWindowState::current(), state.get());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(state->window, made);
+  EXPECT_EQ(state->records, made->ownedData);
+  EXPECT_NE(state->records, &data);
+  EXPECT_EQ(CurrentPlotData(), state->records);
+  ASSERT_EQ(state->records->plotCount, 1);
+  EXPECT_EQ(titles, std::vector<std::string>{"clocks.stl"});
+  EXPECT_EQ(state->plot(0).analog.size(), 75u);
+  EXPECT_EQ(stimWindowState::ofRecords(state->records), state.get());
+  // The window's going frees its records.
+  made->destroy();
+  DestroyWindow(child);
+
+  // A host that makes no window: nothing is left, the records before are
+  // current again.
+  host.makeWindow = nullptr;
+  g_plotCurrent.windowData = &data;
+  EXPECT_EQ(other.createPlotWindow(0), 0);
+  EXPECT_EQ(CurrentPlotData(), &data);
+  EXPECT_EQ(other.records, nullptr);
+  EXPECT_EQ(other.window, nullptr);
+  EXPECT_FALSE(other.plot(0).allocated());
+  // PlotCreate said why.
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.back(), "Kestrava|Not enough memory for another plot!");
 }
 
 }  // namespace axis_fit_test
