@@ -152,7 +152,23 @@ void CommandSource::PushBack(const char* line) {
   pushedBack = true;
 }
 
-int CommandSource::Play(const MenuTableRow* table) {
+MenuCommandRunner::~MenuCommandRunner() = default;
+
+MenuWordMatch LookupMenuWords(const MenuTableRow* table, const std::string& lowerLine) {
+  MenuWordMatch match;
+  const char* line = lowerLine.c_str();
+  const char* rest = TakeWord(line, match.menuWord);
+  match.rest = static_cast<std::size_t>(rest - line);
+  for (const MenuTableRow* r = table; r->word; ++r)
+    if (std::strcmp(r->word, match.menuWord) == 0) match.menu = r;
+  if (!match.menu) return match;
+  TakeWord(rest, match.itemWord);
+  for (const MenuTableRow* r = table + match.menu->items; r->word; ++r)
+    if (std::strcmp(r->word, match.itemWord) == 0) match.item = r;
+  return match;
+}
+
+int CommandSource::Play(const MenuTableRow* table, MenuCommandRunner* runner) {
   char line[kCommandLineRoom];
   while (ReadLine(line, sizeof line)) {
     if (!line[0]) continue;
@@ -160,18 +176,18 @@ int CommandSource::Play(const MenuTableRow* table) {
     const bool silent = LineNumber() < 1;
     std::string lower(line);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    char word[kCommandWordRoom + 1], item[kCommandWordRoom + 1] = "";
-    const char* rest = TakeWord(lower.c_str(), word);
+    const MenuWordMatch match = LookupMenuWords(table, lower);
+    const char* word = match.menuWord;
+    const char* item = match.itemWord;
+    const char* rest = lower.c_str() + match.rest;
 
-    const MenuTableRow* menu = nullptr;
-    for (const MenuTableRow* r = table; r->word; ++r)
-      if (std::strcmp(r->word, word) == 0) menu = r;
     const char* unmatched = word;
-    if (menu) {
-      TakeWord(rest, item);
-      const MenuTableRow* found = nullptr;
-      for (const MenuTableRow* r = table + menu->items; r->word; ++r)
-        if (std::strcmp(r->word, item) == 0) found = r;
+    if (match.menu) {
+      const MenuTableRow* found = match.item;
+      if (found && found->command && runner) {
+        if (runner->Run(found->command, word, item, LineNumber()) == 2) return 2;
+        continue;
+      }
       if (found && found->command) {
         SendMessage(CommandWindow(), WM_COMMAND, found->command, 0);
         continue;
@@ -322,6 +338,8 @@ int CmdFileWarning(const char* line, const char* message) {
   }
   return 1;
 }
+
+int CmdFileQuestion(const char* caption, const char* text) { return AskOkCancel(caption, text); }
 
 int RunCommandFile(const char* path, const MenuTableRow* table) {
   if (g_playback.running) return -1;

@@ -28,14 +28,43 @@ struct MenuTableRow {
 // The viewer's menu vocabulary: the menu rows, then each menu's items.
 extern const MenuTableRow kViewerMenuTable[];
 
+// How a program runs the commands a playback finds. Without one a found
+// command goes to the main window as a menu command; a program whose menu
+// keeps item states runs it itself.
+class MenuCommandRunner {
+ public:
+  virtual ~MenuCommandRunner();
+  // The command (non-zero) that the words menuWord and itemWord (lower
+  // case) name on line (below 1: no line numbers). An answer of 2 ends the
+  // playback with it; any other goes on with the next line.
+  virtual int Run(unsigned command, const char* menuWord, const char* itemWord, int line) = 0;
+};
+
+// A line's two words looked up in table: the line folded to lower case,
+// characters below "!" skipped before each word, a word cut to
+// kCommandWordRoom characters. menuWord and itemWord (rooms of
+// kCommandWordRoom + 1) get the words; menu the group row (null when the
+// first word is none), item the item row (null when the second word is
+// none of the group's).
+struct MenuWordMatch {
+  char menuWord[kCommandWordRoom + 1] = "";
+  char itemWord[kCommandWordRoom + 1] = "";
+  const MenuTableRow* menu = nullptr;
+  const MenuTableRow* item = nullptr;
+  // Where the text after the first word begins in the folded line.
+  std::size_t rest = 0;
+};
+MenuWordMatch LookupMenuWords(const MenuTableRow* table, const std::string& lowerLine);
+
 // A source of command lines: a command file, or the text another program
 // sends (line number 0, whose bad lines are skipped without a word).
 class CommandSource {
  public:
   virtual ~CommandSource();
   // Plays the lines as menu commands until the source runs out (0) or a box
-  // stops the playback (its answer).
-  virtual int Play(const MenuTableRow* table);
+  // stops the playback (its answer); runner, when given, runs the found
+  // commands.
+  virtual int Play(const MenuTableRow* table, MenuCommandRunner* runner = nullptr);
   // The next line, or null at the end.
   virtual char* ReadLine(char* buffer, int size) = 0;
   // The number of the line delivered last (1 for the first line of a file).
@@ -117,6 +146,10 @@ extern PlaybackState g_playback;
 // meanwhile); OK resumes with the line pushed back, Cancel leaves playback
 // stopped. Otherwise an information box "Warning!". Returns 1.
 int CmdFileWarning(const char* line, const char* message);
+
+// The playback's OK/Cancel question (beep, task-modal over the main
+// window): the plot host's box, or the suite's without one; 1 OK, 2 Cancel.
+int CmdFileQuestion(const char* caption, const char* text);
 
 // Plays the command file at path through the menu table: refused (-1)
 // while a command file runs; otherwise Play's answer.
