@@ -14,8 +14,8 @@
 //   tall enough to show them all: the whole window drawn again (clear,
 //   axes, every row's name, waveform and repeat bar). Reported: ms per
 //   redraw beside "budget_ms". Budget: under 50 ms (one screen refresh).
-//   Measured here: about 31 ms (most of it the clocks, drawn as solid
-//   bands a device column at a time).
+//   Measured here: about 31 ms (5,000 bus values written, 2,000 clock
+//   edges).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
