@@ -14,8 +14,8 @@
 //   tall enough to show them all: the whole window drawn again (clear,
 //   axes, every row's name, waveform and repeat bar). Reported: ms per
 //   redraw beside "budget_ms". Budget: under 50 ms (one screen refresh).
-//   Measured here: about 31 ms (5,000 bus values written, 2,000 clock
-//   edges).
+//   Measured here: about 31 ms (25 buses of 200 values, 25 clocks and
+//   25 rows with a repeat of 40 passes).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
