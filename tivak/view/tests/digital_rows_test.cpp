@@ -19,6 +19,7 @@
 #include "plot/model/digital_trace.h"
 #include "plot/render/digital_drawing.h"
 #include "plot/render/draw_hooks.h"
+#include "plot/window/digital_area_layout.h"
 #include "simulator/util/engineering_text.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_tree.h"
@@ -272,6 +273,35 @@ TEST_F(StimRows, AForeverLoopsBracketRunsToTheAxisEndAndCountsMinusOne) {
   ASSERT_EQ(canvas->lines.size(), 2u);
   EXPECT_EQ(canvas->lines[0].color, -1);
   EXPECT_EQ(canvas->lines[1].color, -1);
+}
+
+TEST_F(StimRows, SyntacticRepeatsSpanTheLoopAsWritten) {
+  // As written the loop runs from its own start (0, after the first
+  // assignment) to 0 + 2 * 20 = 40, its first pass to 20.
+  options.syntacticRepeats.m_value = 1;
+  stimDigital s("S", kStimStim, 1);
+  stimRepeat* loop = twice(s, 2);
+  const int row = addRow(s, 0, kStimRowShowRepeats);
+  canvas->Clear();
+  drawRepeatBracketAt(0, s, row, *loop, 1);
+  EXPECT_EQ(canvas->lines, (Lines{{100, 228, 140, 228, 1}, {140, 228, 180, 228, 0}}));
+  ASSERT_EQ(canvas->texts.size(), 1u);
+  EXPECT_EQ(canvas->texts[0].x, (100 + 140 - 8) / 2);
+}
+
+TEST_F(StimRows, TheRowsScrollToARowHeldToTheRowsThereAre) {
+  stimDigital a("A", kStimStim, 1), b("B", kStimStim, 1), c("C", kStimStim, 1);
+  addRow(a);
+  addRow(b);
+  addRow(c);
+  area().rows = 2;
+  EXPECT_EQ(StimDigitalAreaScroll(0, kDigitalToRow, 5), 1);  // held to 3 - 2
+  EXPECT_EQ(area().topRow, 1);
+  EXPECT_EQ(StimDigitalAreaScroll(0, kDigitalToRow, 1), 0);
+  int y = 0;
+  EXPECT_EQ(StimDigitalEntryVisible(area(), 0, &y), -1);
+  EXPECT_EQ(StimDigitalEntryVisible(area(), 1, &y), 0);
+  EXPECT_EQ(y, 252);
 }
 
 TEST_F(StimRows, TheRadixOfAnEntryChoosesSignalOrBus) {
