@@ -62,7 +62,7 @@ LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 // A headless stimulus window: its records current, a window state current,
 // and the host making the plot window on a plain window.
-class StimWindow : public ::testing::Test {
+class StimAxisFit : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
@@ -147,7 +147,7 @@ std::unique_ptr<stimAnalog> pulse(const char* name, const char* v1, const char* 
   return s;
 }
 
-TEST_F(StimWindow, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) {
+TEST_F(StimAxisFit, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) {
   struct Case {
     const char* path;
     const char* title;
@@ -194,7 +194,7 @@ TEST_F(StimWindow, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) 
   }
 }
 
-TEST_F(StimWindow, TheTimeAxisFitsTheLatestEndTimeAndBecomesManual) {
+TEST_F(StimAxisFit, TheTimeAxisFitsTheLatestEndTimeAndBecomesManual) {
   createFirstPlot(0);
   struct Case {
     const char* what;
@@ -235,7 +235,7 @@ TEST_F(StimWindow, TheTimeAxisFitsTheLatestEndTimeAndBecomesManual) {
   EXPECT_DOUBLE_EQ(limits.xUniverseMax, 4e-6);
 }
 
-TEST_F(StimWindow, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
+TEST_F(StimAxisFit, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
   createFirstPlot(0);
   auto atZero = pulse("Z", "0", "1", "0", "0");
   showAnalog(*atZero);
@@ -255,7 +255,7 @@ TEST_F(StimWindow, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
   EXPECT_DOUBLE_EQ(xAxis().worldEnd, 4e-6);
 }
 
-TEST_F(StimWindow, ADigitalRowsEndTimeFitsTheTimeAxis) {
+TEST_F(StimAxisFit, ADigitalRowsEndTimeFitsTheTimeAxis) {
   createFirstPlot(0);
   stimDigital bit("S", kStimStim, 1);
   auto* rise = new stimTransition(1, EK_ASSIGN);
@@ -277,7 +277,7 @@ TEST_F(StimWindow, ADigitalRowsEndTimeFitsTheTimeAxis) {
   EXPECT_EQ(yAxis().rangeMode, kRangeNone);
 }
 
-TEST_F(StimWindow, AManualYAxisOverTheStimulusGetsTheWidenedUniverse) {
+TEST_F(StimAxisFit, AManualYAxisOverTheStimulusGetsTheWidenedUniverse) {
   createFirstPlot(0);
   auto p = pulse("P", "0", "1", "0", "1u");
   showAnalog(*p);
@@ -309,7 +309,7 @@ TEST_F(StimWindow, AManualYAxisOverTheStimulusGetsTheWidenedUniverse) {
   EXPECT_DOUBLE_EQ(state->plot(0).limits.yUniverseMax, 3);
 }
 
-TEST_F(StimWindow, ALogarithmicRangeThroughZeroIsRefused) {
+TEST_F(StimAxisFit, ALogarithmicRangeThroughZeroIsRefused) {
   createFirstPlot(0);
   yAxis().logScale = 1;
   struct Case {
@@ -337,7 +337,7 @@ TEST_F(StimWindow, ALogarithmicRangeThroughZeroIsRefused) {
   EXPECT_EQ(setCurrentYAxisRange(-1, 1, ' '), 1);
 }
 
-TEST_F(StimWindow, TheHostAnswersAStimulusTracesRangeFromTheStimulus) {
+TEST_F(StimAxisFit, TheHostAnswersAStimulusTracesRangeFromTheStimulus) {
   createFirstPlot(0);
   auto p = pulse("P", "-2", "5", "0", "1u");
   auto broken = pulse("B", "{nosuch}", "1", "0", "1u");
@@ -362,7 +362,7 @@ TEST_F(StimWindow, TheHostAnswersAStimulusTracesRangeFromTheStimulus) {
   EXPECT_EQ(hi, 2);
 }
 
-TEST_F(StimWindow, AStimulusInTheTableAloneGetsItsTraceRecordFromTheFit) {
+TEST_F(StimAxisFit, AStimulusInTheTableAloneGetsItsTraceRecordFromTheFit) {
   createFirstPlot(0);
   auto shown = pulse("SHOWN", "0", "1", "0", "1u");
   showAnalog(*shown);
@@ -381,7 +381,7 @@ TEST_F(StimWindow, AStimulusInTheTableAloneGetsItsTraceRecordFromTheFit) {
   EXPECT_EQ(yAxis().traceCount, 2);
 }
 
-TEST_F(StimWindow, TheEnginesLayoutFitsTheAxesThroughTheEditorsHost) {
+TEST_F(StimAxisFit, TheEnginesLayoutFitsTheAxesThroughTheEditorsHost) {
   createFirstPlot(0);
   auto p = pulse("P", "0", "1", "1u", "1u");  // ends at 4e-6
   showAnalog(*p);
@@ -404,7 +404,7 @@ class LayerWindow : public wlPlotWindow {
   int registerClass() override { return 1; }
 };
 
-TEST_F(StimWindow, AStatesPlotWindowOwnsFreshRecordsWithTheFirstPlot) {
+TEST_F(StimAxisFit, AStatesPlotWindowOwnsFreshRecordsWithTheFirstPlot) {
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
   wc.cbWndExtra = sizeof(void*);
