@@ -25,6 +25,7 @@
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/window_layout.h"
+#include "plot/tests/test_host.h"
 #include "tivak/model/bus_value.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_digital.h"
@@ -253,6 +254,28 @@ TEST_F(StimAxisFit, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
   options.autoFitX.m_value = 1;
   autoFitPlot(0);
   EXPECT_DOUBLE_EQ(xAxis().worldEnd, 4e-6);
+}
+
+TEST_F(StimAxisFit, ARefitRedrawsTheGroupUnlessDrawingIsOff) {
+  createFirstPlot(0);
+  PlotWindow* window = plot().window;
+  plottest::RecordingCanvas recording(hwnd, options.screen);
+  PlotCanvas* screen = window->canvas;
+  window->canvas = &recording;
+  auto p = pulse("P", "0", "1", "1u", "1u");
+  showAnalog(*p);
+  state->drawing = false;
+  EXPECT_EQ(autoFitPlot(0), 1);
+  EXPECT_TRUE(recording.lines.empty());
+  EXPECT_TRUE(recording.texts.empty());
+  // Fitted all the same.
+  EXPECT_DOUBLE_EQ(xAxis().worldEnd, 4e-6);
+  state->drawing = true;
+  auto q = pulse("Q", "0", "2", "1u", "1u");
+  showAnalog(*q);
+  EXPECT_EQ(autoFitPlot(0), 1);
+  EXPECT_FALSE(recording.lines.empty());
+  window->canvas = screen;
 }
 
 TEST_F(StimAxisFit, ADigitalRowsEndTimeFitsTheTimeAxis) {
