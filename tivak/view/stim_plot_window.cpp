@@ -31,6 +31,7 @@
 #include "tivak/model/stim_tree.h"
 #include "tivak/view/axis_fit.h"
 #include "tivak/view/stim_document.h"
+#include "tivak/view/stim_edit_stack.h"
 
 namespace {
 
@@ -246,6 +247,9 @@ void stimPlotWindow::lButtonDblClk(int x, int y, UINT keys) {
     runCommand(kCommandAxisSettings);
     return;
   }
+  // An activated PWL in the middle of an edit keeps the double click.
+  const stimWindowState* editing = stimWindowState::ofRecords(windowData);
+  if (editing && editing->edits.top() && !editing->edits.top()->isFinished()) return;
   // One stimulus selected (its trace or row), or else one selected mark:
   // the dialog of that stimulus; a PWL on an analog axis is edited in place.
   int selectedPlot = -1, selectedAxis = -1, firstTrace = -1, digitalIndex = -1, runLength = 0;
