@@ -173,8 +173,7 @@ void stimPlotWindow::lButtonDown(int x, int y, UINT keys) {
     const bool shift = (keys & MK_SHIFT) != 0;
     if (!shift) {
       for (stimTransitionMark& m : marks) m.selected = 0;
-      marks.erase(std::remove_if(marks.begin(), marks.end(), [](const stimTransitionMark& m) { return !m.selected; }),
-                  marks.end());
+      dropUnselectedMarks();
     }
     const int hit = hitTransition(plot, mx, my);
     if (hit == 1 && !marks.empty()) logSelection(marks.front());
@@ -318,6 +317,11 @@ stimTransitionMark& stimPlotWindow::markTransition(int plot, stimElement* entry,
   mark.time = entry ? entry->absTime() : 0;
   marks.insert(marks.begin(), mark);
   return marks.front();
+}
+
+void stimPlotWindow::dropUnselectedMarks() {
+  marks.erase(std::remove_if(marks.begin(), marks.end(), [](const stimTransitionMark& m) { return !m.selected; }),
+              marks.end());
 }
 
 int stimPlotWindow::markRange(int plot, int xA, int xB, int yLow, int yHigh) {
