@@ -171,13 +171,15 @@ int stimAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVaria
   double low = kRangeStart, high = 0;
   bool anyEnd = false;
   for (int i = first; i <= last; ++i) {
+    // The data maximum is kept whatever the axis: the universe of a manual
+    // axis reaches it.
+    double end = 0;
+    const bool got = state && latestEndTime(*state, i, &end);
+    if (state) state->plot(i).limits.dataXMax = got ? end : 0;
     double lo = 0, hi = 0;
     if (automatic) {
-      double end = 0;
-      const bool got = state && latestEndTime(*state, i, &end);
       if (got) anyEnd = true;
       hi = got ? end : 0;
-      if (state) state->plot(i).limits.dataXMax = hi;
     } else if (manual) {
       lo = std::max(0.0, xAxis->userMin);
       hi = xAxis->userMax;
@@ -320,6 +322,8 @@ int autoFitPlot(int plotIndex) {
     Plot* p = w->plots[i];
     for (int j = 0; p && j < p->yAxisCount; ++j) tivak::PlotAxisAutoScale(i, j, 1);
   }
+  const stimWindowState* state = stateOfCurrentWindow();
+  if (state && !state->drawing) return 1;
   for (int i = first; i <= last; ++i) {
     if (!w->plots[i] || !w->plots[i]->window) continue;
     PlotEraseArea(i);
