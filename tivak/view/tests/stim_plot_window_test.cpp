@@ -108,6 +108,13 @@ class StimPlotWindows : public ::testing::Test {
 
   void TearDown() override {
     g_playback.commandLog = nullptr;
+    // The tests' stimuli are gone by now: the windows' tables let go of
+    // them before the windows close (closing lays the others out again).
+    for (auto& state : states)
+      for (int i = 0; i < kMaxPlots; ++i) {
+        for (stimBase*& s : state->plot(i).analog) s = nullptr;
+        for (stimRowEntry& row : state->plot(i).digital) row.stimulus = nullptr;
+      }
     while (PlotWindow* head = g_plotWindowList.Head()) {
       auto* window = static_cast<stimPlotWindow*>(head);
       SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window->m_hwnd), 0);
