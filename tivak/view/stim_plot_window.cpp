@@ -21,15 +21,12 @@
 #include "plot/window/plot_selection_marker.h"
 #include "plot/window/trace_selection.h"
 #include "plot/window/view_history.h"
-#include "plot/window/view_change.h"
-#include "plot/window/window_layout.h"
 #include "simulator/util/engineering_text.h"
 #include "tivak/model/stim_digital.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_object.h"
 #include "tivak/model/stim_options.h"
 #include "tivak/model/stim_tree.h"
-#include "tivak/view/axis_fit.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/stim_edit_stack.h"
 
@@ -377,26 +374,13 @@ int stimPlotWindow::pushZoom(int plot) {
 int stimPlotWindow::popZoom() {
   if (!windowData) return 0;
   MakeRecordsCurrent();
-  const int current = windowData->currentPlot;
-  if (ZoomHistoryEmpty(current)) return 0;
-  Plot& plot = *windowData->plots[current];
-  double record[8];
-  std::memcpy(record, plot.viewHistory->records[plot.viewHistory->count - 1], sizeof record);
-  ViewHistoryDropLastOfGroup(current);
-  // The popped ranges become the axes' own, which the stimulus fitting
-  // then lays out.
-  AxisSetUserRange(*plot.xAxis, record[0], record[1]);
-  for (int j = 0; j < plot.yAxisCount && j < kMaxYAxes; ++j) {
-    // An axis made after the record was taken has no range in it.
-    if (record[2 + j] == 0 && record[5 + j] == 0) continue;
-    AxisSetUserRange(*plot.yAxes[j], record[2 + j], record[5 + j]);
-  }
-  GroupXLayout(current);
-  for (int j = 0; j < plot.yAxisCount && j < kMaxYAxes; ++j) PlotGroupAxisAutoScale(current, j, 1);
-  PlotWindowLayout();
-  Invalidate();
+  if (ZoomHistoryEmpty(windowData->currentPlot) || !BeginDraw(0, nullptr, nullptr)) return 0;
+  // The popped ranges become the axes' own; the engine's group layout and
+  // y scaling are the stimulus fitting here (the host's).
+  const int done = ZoomPrevious();
+  EndDraw(0);
   if (zoomHistoryChanged) zoomHistoryChanged();
-  return 1;
+  return done;
 }
 
 void stimPlotWindow::dropZoom() {

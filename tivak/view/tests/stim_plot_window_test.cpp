@@ -26,6 +26,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/draw_hooks.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/view_change.h"
 #include "plot/window/view_history.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_digital.h"
@@ -374,8 +375,16 @@ TEST_F(StimPlotWindows, ViewPreviousGoesBackOneZoomAndNothingWithoutHistory) {
   window->dropZoom();
   EXPECT_EQ(ZoomHistoryEmpty(0), 1);
   ASSERT_EQ(window->pushZoom(0), 1);
+  // A zoom to 2..5 us, then back.
+  AxisSetUserRange(*window->windowData->plots[0]->xAxis, 2e-6, 5e-6);
+  GroupXLayout(0);
+  EXPECT_DOUBLE_EQ(x.worldStart, 2e-6);
+  EXPECT_EQ(window->popZoom(), 1);
+  EXPECT_DOUBLE_EQ(x.worldStart, start);
+  EXPECT_DOUBLE_EQ(x.worldEnd, end);
+  EXPECT_EQ(ZoomHistoryEmpty(0), 1);
   stimPlotWindow::zoomHistoryChanged = nullptr;
-  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(changes, 4);
 }
 
 // Traces of one stimulus in two windows of different libraries, no owner
