@@ -25,6 +25,7 @@
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/draw_hooks.h"
+#include "plot/render/histogram_drawing.h"
 #include "plot/window/plot_window_list.h"
 #include "plot/window/view_change.h"
 #include "plot/window/view_history.h"
@@ -610,6 +611,20 @@ TEST_F(StimPlotWindows, ShiftAddsToTheMarkedTransitionsAndAPlainPressReplacesThe
   EXPECT_EQ(window->marks.size(), 2u);
   press(0.5e-6, 0);
   EXPECT_TRUE(window->marks.empty());
+}
+
+// One analog plot: no statistics rows come between its lower axis and the
+// bottom margin, even with the statistics display switched on (the editor
+// has no histogram axis), so the axis lies where it lies without them.
+TEST_F(StimPlotWindows, APlotKeepsItsFullHeightWithoutStatisticsRows) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  const PlotAxis& y = *window->windowData->plots[0]->yAxes[0];
+  const int bottom = std::min(y.deviceStart, y.deviceEnd);
+  window->windowData->histShowStats = 1;
+  window->Relayout();
+  EXPECT_EQ(HistogramStatsRows(0), 0);
+  EXPECT_EQ(std::min(y.deviceStart, y.deviceEnd), bottom);
 }
 
 }  // namespace stim_plot_window_test
