@@ -130,22 +130,12 @@ class StimPlotWindows : public ::testing::Test {
   // A window with its first plot for a state of library (owned by the
   // test), made current.
   stimPlotWindow* open(stimLibrary* library, const char* path) {
-    auto* data = new PlotWindowData;
-    auto* cursorRecord = new CursorState;
-    g_plotCurrent.windowData = data;
-    g_plotCurrent.cursors = cursorRecord;
     states.push_back(std::make_unique<stimWindowState>());
     stimWindowState& state = *states.back();
     state.setPath(path);
     if (library) state.setLibrary(std::shared_ptr<stimLibrary>(library, [](stimLibrary*) {}));
-    createFirstPlot(0);
-    auto* window = static_cast<stimPlotWindow*>(state.window);
-    if (!window) return nullptr;
-    window->ownedData = data;
-    window->ownedCursors = cursorRecord;
-    window->MakeRecordsCurrent();
-    window->Relayout();
-    return window;
+    if (!state.createPlotWindow(0)) return nullptr;
+    return static_cast<stimPlotWindow*>(state.window);
   }
 
   static stimWindowState& stateOf(stimPlotWindow* window) { return *stimWindowState::ofRecords(window->windowData); }
