@@ -273,9 +273,13 @@ int stimPlotWindow::hitTransition(int plot, int x, int y) {
   stimDigital* digital = digitalOf(stimulus);
   if (!digital) return 0;
   const double t = AxisDeviceToWorld(*p->xAxis, x);
-  // A clock is one band: its row is selected, not one of its edges.
+  // A clock is one band: its row is selected (and logged) as by its name,
+  // not one of its edges.
   if (digital->kind == kStimClock) {
-    if (row < p->digital->traceCount && p->digital->traces[row]) p->digital->traces[row]->selected = 1;
+    if (BeginDraw(0, nullptr, nullptr)) {
+      TraceSelectCommand(kTraceSelect, 2, 0, 0, plot, 3, row);
+      EndDraw(0);
+    }
     return 2;
   }
   const bool syntactic = stimOptionSyntacticRepeats();

@@ -27,6 +27,7 @@
 #include "plot/render/draw_hooks.h"
 #include "plot/render/histogram_drawing.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/rubber_band.h"
 #include "plot/window/view_change.h"
 #include "plot/window/view_history.h"
 #include "tivak/model/stim_analog.h"
@@ -611,6 +612,27 @@ TEST_F(StimPlotWindows, APlotKeepsItsFullHeightWithoutStatisticsRows) {
   window->Relayout();
   EXPECT_EQ(HistogramStatsRows(0), 0);
   EXPECT_EQ(std::min(y.deviceStart, y.deviceEnd), bottom);
+}
+
+// A press on a clock row selects the row, as a press on its name would
+// (and is logged so), marks no edge and starts no rubber band.
+TEST_F(StimPlotWindows, APressOnAClockRowSelectsTheRowWithoutABand) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto clock = std::make_unique<stimDigital>("CLK", kStimClock, 1);
+  const char* texts[] = {"1e6", "50", "0", "0"};
+  for (int i = 0; i < 4; ++i) clock->setParam(i, texts[i]);
+  ASSERT_TRUE(clock->buildClock());
+  const int row = showRow(window, *clock);
+  SetFocus(window->m_hwnd);
+  TextOutFile* log = startLog();
+  // On the rising edge at 0.5 us.
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, deviceX(0.5e-6), rowY(row)));
+  EXPECT_TRUE(window->marks.empty());
+  EXPECT_EQ(window->windowData->plots[0]->digital->traces[row]->selected, 1);
+  EXPECT_EQ(window->rubberBand->shown, 0);
+  SendMessage(window->m_hwnd, WM_LBUTTONUP, 0, at(window, deviceX(0.5e-6), rowY(row)));
+  EXPECT_EQ(readLog(log), "Trace Select\nPlot 1\nY_Axis Digital\nCLK\n");
 }
 
 }  // namespace stim_plot_window_test
