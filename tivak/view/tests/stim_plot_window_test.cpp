@@ -635,4 +635,39 @@ TEST_F(StimPlotWindows, APressOnAClockRowSelectsTheRowWithoutABand) {
   EXPECT_EQ(readLog(log), "Trace Select\nPlot 1\nY_Axis Digital\nCLK\n");
 }
 
+// A row showing its repeats has a bar line under the waveform: a press on
+// it marks the loop, timed by its first transition (repeats as evaluated,
+// the default) or by the loop's own time (syntacticRepeats).
+TEST_F(StimPlotWindows, APressOnARepeatBarMarksTheLoop) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  // 0 at 0; then three times: 1 after 1 us, 0 after 1 us more.
+  auto d = std::make_unique<stimDigital>("R", kStimStim, 1);
+  stimTransition* up = transition(1e-6, 1);
+  stimTransition* down = transition(1e-6, 0);
+  d->tree.insert(up, nullptr);
+  d->tree.insert(down, nullptr);
+  stimRepeat* loop = d->tree.wrapInRepeat(up, down, 3);
+  ASSERT_NE(loop, nullptr);
+  const int row = showRow(window, *d, kStimRowShowRepeats);
+  const DigitalArea& area = *window->windowData->plots[0]->digital;
+  ASSERT_EQ(area.traces[row]->height, 2);
+  int barY = 0;
+  ASSERT_EQ(DigitalRowY(area, row, 1, &barY), 0);
+  struct Case {
+    int syntactic;
+    double time;  // worked by hand: the loop starts at 0, its first transition is at 1 us
+  } cases[] = {{0, 1e-6}, {1, 0}};
+  for (const Case& c : cases) {
+    options.syntacticRepeats.m_value = c.syntactic;
+    window->marks.clear();
+    ASSERT_EQ(window->hitTransition(0, deviceX(1.5e-6), barY), 1);
+    ASSERT_EQ(window->marks.size(), 1u);
+    EXPECT_EQ(window->marks.front().entry, loop);
+    EXPECT_EQ(window->marks.front().repeat, 1);
+    EXPECT_DOUBLE_EQ(window->marks.front().time, c.time);
+  }
+  options.syntacticRepeats.m_value = 0;
+}
+
 }  // namespace stim_plot_window_test
