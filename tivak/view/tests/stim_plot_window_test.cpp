@@ -5,6 +5,7 @@
 // kept in step across windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -23,7 +24,11 @@
 #include "plot/model/display_options.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/draw_hooks.h"
+#include "plot/render/histogram_drawing.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/rubber_band.h"
+#include "plot/window/view_change.h"
 #include "plot/window/view_history.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_digital.h"
@@ -32,6 +37,7 @@
 #include "tivak/model/stim_options.h"
 #include "tivak/model/stim_tree.h"
 #include "tivak/view/digital_rows.h"
+#include "tivak/view/stim_plot_ops.h"
 #include "tivak/view/first_plot.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/stim_edit_stack.h"
@@ -89,6 +95,8 @@ class StimPlotWindows : public ::testing::Test {
     client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600, frame,
                           nullptr, nullptr, &ccs);
     ASSERT_NE(client, nullptr);
+    // Window letters count from A in every test.
+    g_plotWindowCounters = PlotWindowCounters{};
     setStimEditorOptions(&options);
     previousHost = GetPlotHost();
     SetPlotHost(&host);
@@ -99,12 +107,20 @@ class StimPlotWindows : public ::testing::Test {
 
   void TearDown() override {
     g_playback.commandLog = nullptr;
+    // The tests' stimuli are gone by now: the windows' tables let go of
+    // them before the windows close (closing lays the others out again).
+    for (auto& state : states)
+      for (int i = 0; i < kMaxPlots; ++i) {
+        for (stimBase*& s : state->plot(i).analog) s = nullptr;
+        for (stimRowEntry& row : state->plot(i).digital) row.stimulus = nullptr;
+      }
     while (PlotWindow* head = g_plotWindowList.Head()) {
       auto* window = static_cast<stimPlotWindow*>(head);
       SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window->m_hwnd), 0);
     }
     g_plotCurrent.windowData = nullptr;
     g_plotCurrent.cursors = nullptr;
+    g_plotWindowCounters = PlotWindowCounters{};
     states.clear();
     SetPlotHost(previousHost);
     setStimEditorOptions(nullptr);
@@ -115,22 +131,12 @@ class StimPlotWindows : public ::testing::Test {
   // A window with its first plot for a state of library (owned by the
   // test), made current.
   stimPlotWindow* open(stimLibrary* library, const char* path) {
-    auto* data = new PlotWindowData;
-    auto* cursorRecord = new CursorState;
-    g_plotCurrent.windowData = data;
-    g_plotCurrent.cursors = cursorRecord;
     states.push_back(std::make_unique<stimWindowState>());
     stimWindowState& state = *states.back();
     state.setPath(path);
     if (library) state.setLibrary(std::shared_ptr<stimLibrary>(library, [](stimLibrary*) {}));
-    createFirstPlot(0);
-    auto* window = static_cast<stimPlotWindow*>(state.window);
-    if (!window) return nullptr;
-    window->ownedData = data;
-    window->ownedCursors = cursorRecord;
-    window->MakeRecordsCurrent();
-    window->Relayout();
-    return window;
+    if (!state.createPlotWindow(0)) return nullptr;
+    return static_cast<stimPlotWindow*>(state.window);
   }
 
   static stimWindowState& stateOf(stimPlotWindow* window) { return *stimWindowState::ofRecords(window->windowData); }
@@ -174,7 +180,7 @@ class StimPlotWindows : public ::testing::Test {
   }
   static int rowY(int row) {
     int y = 0;
-    EXPECT_EQ(StimDigitalEntryVisible(0, row, &y), 0);
+    EXPECT_EQ(StimDigitalEntryVisible(*CurrentPlotData()->plots[0]->digital, row, &y), 0);
     return y;
   }
   // Client coordinates of a device point of window.
@@ -357,8 +363,16 @@ TEST_F(StimPlotWindows, ViewPreviousGoesBackOneZoomAndNothingWithoutHistory) {
   window->dropZoom();
   EXPECT_EQ(ZoomHistoryEmpty(0), 1);
   ASSERT_EQ(window->pushZoom(0), 1);
+  // A zoom to 2..5 us, then back.
+  AxisSetUserRange(*window->windowData->plots[0]->xAxis, 2e-6, 5e-6);
+  GroupXLayout(0);
+  EXPECT_DOUBLE_EQ(x.worldStart, 2e-6);
+  EXPECT_EQ(window->popZoom(), 1);
+  EXPECT_DOUBLE_EQ(x.worldStart, start);
+  EXPECT_DOUBLE_EQ(x.worldEnd, end);
+  EXPECT_EQ(ZoomHistoryEmpty(0), 1);
   stimPlotWindow::zoomHistoryChanged = nullptr;
-  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(changes, 4);
 }
 
 // Traces of one stimulus in two windows of different libraries, no owner
@@ -453,6 +467,207 @@ TEST_F(StimPlotWindows, ARemovedRowTakesItsEntryAlongAndRenumbersALaterEdit) {
   EXPECT_EQ(state.plot(0).digital[1].stimulus, nullptr);
   EXPECT_EQ(edit->traceIndex, 0);
   EXPECT_NE(state.repaintFlags & kRepaintDigital, 0u);
+}
+
+// A range dragged over the digital rows with the default tool marks the
+// transitions between its ends: 1 us and 2 us of the signal, not 3 us.
+TEST_F(StimPlotWindows, ADraggedRangeMarksTheTransitionsInsideIt) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto d = signal("D");
+  const int row = showRow(window, *d);
+  SetFocus(window->m_hwnd);
+  const int y = rowY(row);
+  const int from = deviceX(0.5e-6), to = deviceX(2.5e-6);
+  // The press lies away from every transition (0.5 us).
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, from, y));
+  EXPECT_TRUE(window->marks.empty());
+  SendMessage(window->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(window, to, y));
+  SendMessage(window->m_hwnd, WM_LBUTTONUP, 0, at(window, to, y));
+  ASSERT_EQ(window->marks.size(), 2u);
+  std::vector<double> times;
+  for (const stimTransitionMark& m : window->marks) times.push_back(m.time);
+  std::sort(times.begin(), times.end());
+  EXPECT_DOUBLE_EQ(times[0], 1e-6);
+  EXPECT_DOUBLE_EQ(times[1], 2e-6);
+}
+
+// A double click on the x axis's title band asks the frame for the axis
+// settings (4866); on one selected mark, for the attributes (4354).
+TEST_F(StimPlotWindows, ADoubleClickRunsTheCommandOfWhatItHits) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto d = signal("D");
+  const int row = showRow(window, *d);
+  const auto posted = [this] {
+    MSG msg{};
+    std::vector<WPARAM> commands;
+    while (PeekMessage(&msg, frame, WM_COMMAND, WM_COMMAND, PM_REMOVE)) commands.push_back(msg.wParam);
+    return commands;
+  };
+  posted();
+  const Plot& p = *window->windowData->plots[0];
+  const int line = std::min(p.yAxes[0]->deviceStart, p.yAxes[0]->deviceEnd);
+  const int midX = (p.xAxis->deviceStart + p.xAxis->deviceEnd) / 2;
+  SendMessage(window->m_hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at(window, midX, line - 2));
+  EXPECT_EQ(posted(), (std::vector<WPARAM>{4866}));
+  // Nothing selected: nothing runs.
+  SendMessage(window->m_hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at(window, deviceX(0.5e-6), rowY(row)));
+  EXPECT_TRUE(posted().empty());
+  ASSERT_EQ(window->hitTransition(0, deviceX(1e-6), rowY(row)), 1);
+  SendMessage(window->m_hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at(window, deviceX(1e-6), rowY(row)));
+  EXPECT_EQ(posted(), (std::vector<WPARAM>{4354}));
+}
+
+// A row scrolled out of view is counted and renamed but sets no repaint
+// flag; a shown one sets flag 2.
+TEST_F(StimPlotWindows, ARowOutOfViewIsRenamedWithoutARepaintFlag) {
+  stimLibrary library;
+  stimPlotWindow* window = open(&library, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  std::vector<std::unique_ptr<stimDigital>> rows;
+  for (int i = 0; i < 40; ++i) {
+    rows.push_back(signal(("S" + std::to_string(i)).c_str()));
+    showRow(window, *rows.back());
+  }
+  const DigitalArea& area = *window->windowData->plots[0]->digital;
+  int y = 0;
+  ASSERT_EQ(StimDigitalEntryVisible(area, 0, &y), 0);
+  ASSERT_EQ(StimDigitalEntryVisible(area, 39, &y), 1) << "the last row lies below the shown ones";
+  stimWindowState& state = stateOf(window);
+  state.repaintFlags = 0;
+  rows[39]->name = "LAST";
+  EXPECT_EQ(StimPlotRenameTraces(rows[39].get(), &library), 1);
+  EXPECT_STREQ(area.traces[39]->displayName, "LAST");
+  EXPECT_STREQ(area.traces[39]->definition, "LAST");
+  EXPECT_EQ(state.repaintFlags, 0u);
+  EXPECT_EQ(StimPlotMarkChanged(rows[39].get(), &library), 1);
+  EXPECT_EQ(state.repaintFlags, 0u);
+  rows[0]->name = "FIRST";
+  EXPECT_EQ(StimPlotRenameTraces(rows[0].get(), &library), 1);
+  EXPECT_EQ(state.repaintFlags, kRepaintDigitalName);
+}
+
+// Erasing and drawing again count every trace and shown row of the
+// stimulus in the windows of its library; an erased row loses its mark.
+TEST_F(StimPlotWindows, EraseAndRedrawCountTheTracesAndRowsOfTheStimulus) {
+  PlotSetDrawHooks(drawStimulusTrace, drawDigitalRow);
+  stimLibrary library;
+  stimPlotWindow* a = open(&library, "/tmp/a.stl");
+  stimPlotWindow* b = open(&library, "/tmp/a.stl");
+  ASSERT_TRUE(a && b);
+  stimAnalog pulse("P", kStimPulse);
+  const char* texts[] = {"0", "1", "1u", "0", "0", "1u", "3u"};
+  for (int i = 0; i < 7; ++i) pulse.setParam(i, texts[i]);
+  showTrace(a, pulse);
+  showTrace(b, pulse);
+  auto d = signal("D");
+  showRow(a, *d);
+  a->windowData->plots[0]->digital->traces[0]->selected = 1;
+  EXPECT_EQ(StimPlotEraseTraces(&pulse, nullptr), 2);
+  EXPECT_EQ(StimPlotEraseTraces(d.get(), nullptr), 1);
+  EXPECT_EQ(a->windowData->plots[0]->digital->traces[0]->selected, 0);
+  EXPECT_EQ(StimPlotRedrawTraces(&pulse, &library), 2);
+  EXPECT_EQ(StimPlotRedrawTraces(d.get(), &library), 1);
+  // The current window alone.
+  EXPECT_EQ(eraseStimulusTraces(&pulse), 1);
+  EXPECT_EQ(redrawStimulusTraces(&pulse), 1);
+  EXPECT_EQ(repaintStimulusPlots(d.get()), 0);
+  // The head of the list is current again afterwards.
+  EXPECT_EQ(g_plotCurrent.windowData, g_plotWindowList.Head()->windowData);
+  PlotSetDrawHooks(nullptr, nullptr);
+}
+
+// A plain press replaces the marked transitions, a press with Shift adds
+// to them.
+TEST_F(StimPlotWindows, ShiftAddsToTheMarkedTransitionsAndAPlainPressReplacesThem) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto d = signal("D");
+  const int row = showRow(window, *d);
+  SetFocus(window->m_hwnd);
+  const auto press = [&](double t, WPARAM keys) {
+    SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, at(window, deviceX(t), rowY(row)));
+    SendMessage(window->m_hwnd, WM_LBUTTONUP, keys, at(window, deviceX(t), rowY(row)));
+  };
+  press(1e-6, 0);
+  press(2e-6, 0);
+  ASSERT_EQ(window->marks.size(), 1u);
+  EXPECT_DOUBLE_EQ(window->marks.front().time, 2e-6);
+  press(3e-6, MK_SHIFT);
+  EXPECT_EQ(window->marks.size(), 2u);
+  press(0.5e-6, 0);
+  EXPECT_TRUE(window->marks.empty());
+}
+
+// One analog plot: no statistics rows come between its lower axis and the
+// bottom margin, even with the statistics display switched on (the editor
+// has no histogram axis), so the axis lies where it lies without them.
+TEST_F(StimPlotWindows, APlotKeepsItsFullHeightWithoutStatisticsRows) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  const PlotAxis& y = *window->windowData->plots[0]->yAxes[0];
+  const int bottom = std::min(y.deviceStart, y.deviceEnd);
+  window->windowData->histShowStats = 1;
+  window->Relayout();
+  EXPECT_EQ(HistogramStatsRows(0), 0);
+  EXPECT_EQ(std::min(y.deviceStart, y.deviceEnd), bottom);
+}
+
+// A press on a clock row selects the row, as a press on its name would
+// (and is logged so), marks no edge and starts no rubber band.
+TEST_F(StimPlotWindows, APressOnAClockRowSelectsTheRowWithoutABand) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto clock = std::make_unique<stimDigital>("CLK", kStimClock, 1);
+  const char* texts[] = {"1e6", "50", "0", "0"};
+  for (int i = 0; i < 4; ++i) clock->setParam(i, texts[i]);
+  ASSERT_TRUE(clock->buildClock());
+  const int row = showRow(window, *clock);
+  SetFocus(window->m_hwnd);
+  TextOutFile* log = startLog();
+  // On the rising edge at 0.5 us.
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, deviceX(0.5e-6), rowY(row)));
+  EXPECT_TRUE(window->marks.empty());
+  EXPECT_EQ(window->windowData->plots[0]->digital->traces[row]->selected, 1);
+  EXPECT_EQ(window->rubberBand->shown, 0);
+  SendMessage(window->m_hwnd, WM_LBUTTONUP, 0, at(window, deviceX(0.5e-6), rowY(row)));
+  EXPECT_EQ(readLog(log), "Trace Select\nPlot 1\nY_Axis Digital\nCLK\n");
+}
+
+// A row showing its repeats has a bar line under the waveform: a press on
+// it marks the loop, timed by its first transition (repeats as evaluated,
+// the default) or by the loop's own time (syntacticRepeats).
+TEST_F(StimPlotWindows, APressOnARepeatBarMarksTheLoop) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  // 0 at 0; then three times: 1 after 1 us, 0 after 1 us more.
+  auto d = std::make_unique<stimDigital>("R", kStimStim, 1);
+  stimTransition* up = transition(1e-6, 1);
+  stimTransition* down = transition(1e-6, 0);
+  d->tree.insert(up, nullptr);
+  d->tree.insert(down, nullptr);
+  stimRepeat* loop = d->tree.wrapInRepeat(up, down, 3);
+  ASSERT_NE(loop, nullptr);
+  const int row = showRow(window, *d, kStimRowShowRepeats);
+  const DigitalArea& area = *window->windowData->plots[0]->digital;
+  ASSERT_EQ(area.traces[row]->height, 2);
+  int barY = 0;
+  ASSERT_EQ(DigitalRowY(area, row, 1, &barY), 0);
+  struct Case {
+    int syntactic;
+    double time;  // worked by hand: the loop starts at 0, its first transition is at 1 us
+  } cases[] = {{0, 1e-6}, {1, 0}};
+  for (const Case& c : cases) {
+    options.syntacticRepeats.m_value = c.syntactic;
+    window->marks.clear();
+    ASSERT_EQ(window->hitTransition(0, deviceX(1.5e-6), barY), 1);
+    ASSERT_EQ(window->marks.size(), 1u);
+    EXPECT_EQ(window->marks.front().entry, loop);
+    EXPECT_EQ(window->marks.front().repeat, 1);
+    EXPECT_DOUBLE_EQ(window->marks.front().time, c.time);
+  }
+  options.syntacticRepeats.m_value = 0;
 }
 
 }  // namespace stim_plot_window_test
