@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,13 @@ LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProc(h, m, w, l);
 }
 
+// The editor's host making its plot window on a plain window.
+class BenchHost : public TivakPlotHost {
+ public:
+  PlotWindow* PlotWindowForView(const char*, int) override { return makeWindow ? makeWindow() : nullptr; }
+  std::function<PlotWindow*()> makeWindow;
+};
+
 // A headless stimulus window of width x height: the editor's host (making
 // the plot window on a plain window), its options, the drawing routines
 // registered, a window state current.
@@ -78,7 +86,7 @@ class BenchWindow {
     setStimEditorOptions(&options);
     SetPlotHost(&host);
     PlotSetDrawHooks(drawStimulusTrace, drawDigitalRow);
-    host.makeWindow = [this](HWND, const char*, int) -> PlotWindow* {
+    host.makeWindow = [this]() -> PlotWindow* {
       auto* window = new PlotWindow(hwnd, nullptr);
       window->Create(&options, 0);
       SetWindowLongPtr(hwnd, GWL_USERDATA, reinterpret_cast<std::intptr_t>(window));
@@ -137,7 +145,7 @@ class BenchWindow {
 
   HWND hwnd = nullptr;
   stimOptions options;
-  TivakPlotHost host;
+  BenchHost host;
   PlotWindowData data;
   CursorState cursors;
   std::unique_ptr<stimWindowState> state;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -26,6 +27,7 @@
 #include "plot/render/canvas.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
 #include "tivak/model/bus_value.h"
 #include "tivak/model/stim_digital.h"
 #include "tivak/model/stim_options.h"
@@ -102,7 +104,10 @@ class RecordingHost : public TivakPlotHost {
   void MessageBoxWarningCaption(const char* caption, const char* text, HWND) override {
     boxes.push_back(std::string(caption) + "|" + text);
   }
+  // The plot window is made by the test on a plain window.
+  PlotWindow* PlotWindowForView(const char*, int) override { return makeWindow ? makeWindow() : nullptr; }
   std::vector<std::string> boxes;
+  std::function<PlotWindow*()> makeWindow;
 };
 
 inline LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -126,7 +131,7 @@ class StimRows : public ::testing::Test {
     setStimEditorOptions(&options);
     previousHost = GetPlotHost();
     SetPlotHost(&host);
-    host.makeWindow = [this](HWND, const char*, int) -> PlotWindow* {
+    host.makeWindow = [this]() -> PlotWindow* {
       auto* window = new PlotWindow(hwnd, nullptr);
       window->Create(&options, 0);
       SetWindowLongPtr(hwnd, GWL_USERDATA, reinterpret_cast<std::intptr_t>(window));
@@ -134,6 +139,7 @@ class StimRows : public ::testing::Test {
     };
     g_plotCurrent.windowData = &data;
     g_plotCurrent.cursors = &cursors;
+    counters = g_plotWindowCounters;
     state = std::make_unique<stimWindowState>();
     createFirstPlot(0);
     ASSERT_NE(data.plots[0], nullptr);
@@ -185,6 +191,7 @@ class StimRows : public ::testing::Test {
     setStimEditorOptions(nullptr);
     if (hwnd) DestroyWindow(hwnd);
     DesktopReset();
+    g_plotWindowCounters = counters;
   }
 
   Plot& plot() { return *data.plots[0]; }
@@ -211,6 +218,7 @@ class StimRows : public ::testing::Test {
   std::unique_ptr<stimWindowState> state;
   std::unique_ptr<Canvas> canvas;
   PlotCanvas* screen = nullptr;
+  PlotWindowCounters counters;
 };
 
 // Appends a transition to block: delta after the element before it, the
