@@ -275,6 +275,22 @@ TEST_F(StimRows, AForeverLoopsBracketRunsToTheAxisEndAndCountsMinusOne) {
   EXPECT_EQ(canvas->lines[1].color, -1);
 }
 
+TEST_F(StimRows, AClocksLoopDrawsNoBarOverTheNextRow) {
+  // A clock's row has one line even with its repeat bit; the bracket of
+  // its endless loop would fall on the next row's line (middle 228).
+  stimDigital clock("C", kStimClock, 1);
+  const char* params[] = {"0.1", "0.5", "0", "0"};
+  for (int i = 0; i < 4; ++i) clock.setParam(i, params[i]);
+  stimDigital next("N", kStimStim, 1);
+  const int row = addRow(clock, 0, kStimRowShowRepeats);
+  addRow(next);
+  canvas->Clear();
+  drawDigitalRow(0, row, 252, 0);
+  ASSERT_GT(clock.tree.height, 1);
+  ASSERT_FALSE(canvas->lines.empty());
+  for (const Line& l : canvas->lines) EXPECT_GE(l.y2, 237) << l;
+}
+
 TEST_F(StimRows, SyntacticRepeatsSpanTheLoopAsWritten) {
   // As written the loop runs from its own start (0, after the first
   // assignment) to 0 + 2 * 20 = 40, its first pass to 20.
