@@ -14,6 +14,7 @@
 #include "plot/window/plot_redraw.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_kinds.h"
+#include "tivak/model/stim_pwl.h"
 #include "tivak/view/stim_edit_stack.h"
 #include "tivak/view/stim_plot_ops.h"
 #include "tivak/view/tests/stim_rows_fixture.h"
@@ -82,6 +83,16 @@ TEST_F(Ops, APulseHasACornerAtEachOfItsEvents) {
   std::vector<Segment> viaEngine;
   for (const auto& l : canvas->lines) viaEngine.push_back({l.x1, l.y1, l.x2, l.y2});
   EXPECT_EQ(viaEngine, expected);
+}
+
+TEST_F(Ops, APwlIsStraightLinesBetweenItsPoints) {
+  // (0, 0), (30, 1), (70, 0.5): device x 100 + 2 t, y 20 + 100 v. A PWL
+  // has no value after its last point, so its trace ends there.
+  stimPWL pwl("W");
+  const std::string body = "+ ( 0, 0 )\n+ ( 30, 1 )\n+ ( 70, 0.5 )\n";
+  ASSERT_EQ(pwl.readBody(body.data(), body.size(), 1), 0);
+  show(pwl);
+  EXPECT_EQ(drawn(0), (std::vector<Segment>{{100, 20, 160, 120}, {160, 120, 240, 70}}));
 }
 
 TEST_F(Ops, AnExponentialIsSampledEveryColumnWhereItBends) {
