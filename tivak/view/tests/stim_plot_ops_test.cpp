@@ -163,6 +163,23 @@ TEST_F(Ops, TheTimeAxisSpansTheLatestEndOfThePlotsStimuli) {
   xv.pointCount = 0;
 }
 
+TEST_F(Ops, AForeverLoopEndsAfterTheShownPasses) {
+  // A loop that runs for ever from its first change at 10, 20 a pass:
+  // with iterationsForInfiniteLoops 3 it ends at 10 + 3 x 20 = 70.
+  ASSERT_EQ(options.iterationsForInfiniteLoops.m_value, 3);
+  stimDigital s("S", kStimStim, 1);
+  auto* loop = new stimRepeat(1, -1);
+  addTransition(*loop, 10, "1");
+  addTransition(*loop, 10, "0");
+  s.tree.insert(loop, nullptr);
+  addRow(s);
+  plot().xVariable->pointCount = 1;
+  fitTimeAxis(0);
+  plot().xVariable->pointCount = 0;
+  EXPECT_DOUBLE_EQ(plot().xAxis->userMin, 0);
+  EXPECT_DOUBLE_EQ(plot().xAxis->userMax, 70);
+}
+
 TEST_F(Ops, APlotWithoutStimuliKeepsItsTimeRange) {
   PlotTrace& xv = *plot().xVariable;
   xv.pointCount = 1;
