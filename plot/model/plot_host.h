@@ -210,6 +210,11 @@ class PlotHost {
   virtual const TraceStyleRule* TraceStyle() { return nullptr; }
   // The cursor read-out window's caption, class and frame.
   virtual CursorReadoutLook ReadoutLook() { return {}; }
+  // Whether the measurement cursors can switch on: a program whose traces
+  // hold no data points to read (the stimulus editor draws its traces from
+  // their definitions) answers false, and switching them on then answers 0
+  // and shows no cursor, read-out or cursor window.
+  virtual bool MeasurementCursors() { return true; }
 };
 
 // One look at the program's queue, taking nothing but the suite's notices,
