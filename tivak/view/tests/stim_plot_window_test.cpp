@@ -89,6 +89,8 @@ class StimPlotWindows : public ::testing::Test {
     client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600, frame,
                           nullptr, nullptr, &ccs);
     ASSERT_NE(client, nullptr);
+    // Window letters count from A in every test.
+    g_plotWindowCounters = PlotWindowCounters{};
     setStimEditorOptions(&options);
     previousHost = GetPlotHost();
     SetPlotHost(&host);
@@ -109,6 +111,7 @@ class StimPlotWindows : public ::testing::Test {
     }
     g_plotCurrent.windowData = nullptr;
     g_plotCurrent.cursors = nullptr;
+    g_plotWindowCounters = PlotWindowCounters{};
     states.clear();
     SetPlotHost(previousHost);
     setStimEditorOptions(nullptr);
@@ -178,7 +181,7 @@ class StimPlotWindows : public ::testing::Test {
   }
   static int rowY(int row) {
     int y = 0;
-    EXPECT_EQ(StimDigitalEntryVisible(0, row, &y), 0);
+    EXPECT_EQ(StimDigitalEntryVisible(*CurrentPlotData()->plots[0]->digital, row, &y), 0);
     return y;
   }
   // Client coordinates of a device point of window.
