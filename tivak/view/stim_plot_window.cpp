@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/kernel/namespace.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/commands/text_out_file.h"
