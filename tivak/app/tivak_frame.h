@@ -11,6 +11,11 @@ class tvMenu;
 
 // The frame's window class; a second start of the program looks for it.
 inline constexpr char kTivakFrameClass[] = "TivakWnd";
+// The main window's title (string 8186).
+inline constexpr char kTivakProgramTitle[] = "Stimulus Editor";
+
+// The placement keys of section "Stimulus Editor BORDER", all 0 at first.
+wlPlacementKeys& tivakPlacement();
 
 class tvFrameWindow : public wlFrameWindow {
  public:
@@ -33,9 +38,8 @@ class tvFrameWindow : public wlFrameWindow {
   // The system Close runs File Exit.
   int close() override;
   void sysCommand(UINT command) override;
-  // Activation or the focus goes on to the first plot window.
+  // Activation goes on to the first plot window: the focus is given to it.
   int activate(int state) override;
-  int registerClass() override;
 
  private:
   tvMenu* m_tvMenu = nullptr;

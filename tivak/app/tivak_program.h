@@ -6,6 +6,7 @@
 // runs (null before and after, and in tests that make none).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/window/wintypes_ui.h"
@@ -55,11 +56,22 @@ class tvProgram {
   // The main window's title: text, or "Stimulus Editor" when null; shown
   // unless the window is minimised.
   void setTitle(const char* text);
-  // The status line shown (1), hidden (0) or switched (-1); the window is
-  // laid out again and the state kept in statuslineon. The toolbar alike,
-  // in displaytoolbar.
+  // The status line or the toolbar shown (1), hidden (0) or switched (-1):
+  // the View menu's item checked while it shows, the window laid out again
+  // and the state kept in statuslineon or displaytoolbar (its changed mark
+  // flipped, so that a state the file holds is not written again).
   void showStatusLine(int show);
   void showToolbar(int show);
+  // View Status Line and View Toolbar run the two above.
+  void registerViewBars();
+
+  // How a library is opened without the file dialog (the File commands
+  // set it): path and message level.
+  using FileOpener = std::function<void(const char* path)>;
+  void setFileOpener(FileOpener open) { m_openFile = std::move(open); }
+  // The library named on the command line, opened quietly; without the
+  // File commands the program says it cannot open it.
+  void openStartupFile(const char* path);
 
  private:
   std::string m_iniFile;
@@ -70,6 +82,7 @@ class tvProgram {
   wlStatusLine* m_status = nullptr;
   HelpFile* m_editorHelp = nullptr;
   HelpFile* m_simulatorHelp = nullptr;
+  FileOpener m_openFile;
 };
 
 // The running program's object, null when none runs. The object enters
