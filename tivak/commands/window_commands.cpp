@@ -1,17 +1,13 @@
 // The Window menu's handlers: a new view of the current library, closing
 // one view, its title, and the MDI client's arrangements.
-#include <new>
 #include <string>
 
 #include "common/msgbox.h"
 #include "platform/window/window.h"
-#include "plot/model/plot_records.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
 #include "tivak/app/tv_menu.h"
 #include "tivak/commands/command_files.h"
-#include "tivak/view/first_plot.h"
-#include "winlayer/wl_plot_window.h"
 #include "winlayer/wl_status.h"
 #include "platform/window/mdi.h"
 #include "plot/commands/command_file.h"
@@ -201,33 +197,8 @@ void tvProgramWindows::setTitle(HWND window, const std::string& title) {
 }
 
 HWND tvProgramWindows::makeWindowFor(stimWindowState* state) {
-  auto* data = new (std::nothrow) PlotWindowData;
-  auto* cursors = new (std::nothrow) CursorState;
-  PlotWindowData* beforeData = g_plotCurrent.windowData;
-  CursorState* beforeCursors = g_plotCurrent.cursors;
-  if (data && cursors) {
-    g_plotCurrent.windowData = data;
-    g_plotCurrent.cursors = cursors;
-    stimWindowState::activate(state);
-    createFirstPlot(0);
-  }
-  auto* window = data && data->plotCount > 0 && data->plots[0] ? dynamic_cast<wlPlotWindow*>(data->plots[0]->window) : nullptr;
-  if (!window) {
-    if (data && data->plotCount > 0) freePlotWindowRecords(data);
-    g_plotCurrent.windowData = beforeData;
-    g_plotCurrent.cursors = beforeCursors;
-    state->records = nullptr;
-    state->window = nullptr;
-    delete data;
-    delete cursors;
-    return nullptr;
-  }
-  window->ownedData = data;
-  window->ownedCursors = cursors;
-  window->MakeRecordsCurrent();
-  window->Relayout();
-  window->Invalidate();
-  return window->hwnd;
+  if (!state->createPlotWindow(0) || !state->window) return nullptr;
+  return state->window->hwnd;
 }
 
 HWND tvProgramWindows::openWindow(std::unique_ptr<stimLibrary> library, const std::string& path) {
