@@ -49,6 +49,7 @@ class tvProgramWindows : public tvFileWindows {
   void addRecentFile(const std::string& path) override;
   std::string recentFile(int index) override;
   void rebuildRecentFiles() override;
+  void retitleWindows() override;
   void setStatus(const std::string& text) override;
   void runDisplayCommands(stimLibrary& library) override;
   void captureDisplayState(HWND window, stimLibrary& library) override;

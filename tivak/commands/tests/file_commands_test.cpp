@@ -83,6 +83,7 @@ class FakeWindows : public tvFileWindows {
   void addRecentFile(const std::string& path) override { recentAdded.push_back(path); }
   std::string recentFile(int index) override { return recent[index]; }
   void rebuildRecentFiles() override {}
+  void retitleWindows() override {}
   void setStatus(const std::string&) override {}
   void runDisplayCommands(stimLibrary&) override { ++displayRuns; }
   void captureDisplayState(HWND, stimLibrary&) override {}
@@ -285,9 +286,8 @@ TEST_F(FileCommandsTest, FindingAWindowIgnoresCaseAndSlashDirectionAndNeverFinds
   EXPECT_EQ(windows.current(), other);  // the first of the list again
   EXPECT_EQ(commands.findWindowOfFile("", true), nullptr);
   EXPECT_EQ(windows.activations, 0);
-  EXPECT_EQ(stimFileTitle("C:\\lib\\clocks.stl"), "clocks.stl");
-  EXPECT_EQ(stimFileTitle("/tmp/work/a.stl"), "a.stl");
-  EXPECT_EQ(stimFileTitle("b.stl"), "b.stl");
+  EXPECT_TRUE(sameStimulusFile("C:/lib/Clocks.stl", "c:\\LIB\\clocks.STL"));
+  EXPECT_FALSE(sameStimulusFile("C:\\lib\\clocks.stl", "C:\\lib\\clocks.stl2"));
 }
 
 TEST_F(FileCommandsTest, ARecentEntryOfNoFileDoesNothingAndAPathOpensAndEntersTheList) {

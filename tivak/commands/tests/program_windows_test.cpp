@@ -15,6 +15,7 @@
 #include "platform/window/mdi.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_window_list.h"
@@ -160,6 +161,31 @@ TEST_F(ProgramWindows, WindowCloseOfOneViewKeepsTheLibraryAndReopeningActivates)
 
   EXPECT_EQ(commands->fileOpen(path.c_str(), kTvOpenAllMessages), 1);
   EXPECT_EQ(g_plotWindowList.Count(), 1);
+}
+
+}  // namespace program_windows_test
+
+namespace program_windows_test {
+
+// While a command source plays, a closed window's number (its letter) goes
+// to the next window made; interactively the numbers go on.
+TEST_F(ProgramWindows, AWindowClosedWhileACommandFilePlaysHandsItsNumberOn) {
+  dir.write("work/n.stl", kClocks);
+  const std::string path = dir.win("work/n.stl");
+  ASSERT_EQ(commands->fileOpen(path.c_str(), kTvOpenAllMessages), 1);  // A
+  commands->windowNew();                                                // B
+  PlotWindow* second = g_plotWindowList.Head();
+  ASSERT_EQ(second->letter, 2);
+  dir.write("work/play.cmd", "* nothing more\n");
+  CommandFile source(dir.win("work/play.cmd").c_str());
+  g_playback.active = g_playback.running = &source;
+  commands->windowClose();
+  g_playback.active = g_playback.running = nullptr;
+  commands->windowNew();
+  EXPECT_EQ(g_plotWindowList.Head()->letter, 2);
+  commands->windowClose();
+  commands->windowNew();
+  EXPECT_EQ(g_plotWindowList.Head()->letter, 3);
 }
 
 }  // namespace program_windows_test
