@@ -1,4 +1,5 @@
 // Drawing the digital part of a plot.
+#include "plot/model/plot_host.h"
 #include "plot/render/digital_drawing.h"
 
 #include <strings.h>
@@ -79,7 +80,7 @@ int DigitalNameSizeSet(int redraw, int size) {
   int first = 0, last = 0;
   PlotGetGroup(w->currentPlot, &first, &last);
   Plot* leader = w->plots[first];
-  PlotComputeAxisLayout(leader->xAxis, &leader->xVariable, leader->xVariable, leader->xAxis->logScale);
+  PlotGroupAxisLayout(leader->xAxis, &leader->xVariable, leader->xVariable, leader->xAxis->logScale);
   if (redraw) PlotGroupRescale(w->currentPlot);
   return 1;
 }
