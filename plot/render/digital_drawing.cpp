@@ -10,6 +10,7 @@
 #include "plot/model/digital_rows.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/digital_row_drawing.h"
+#include "plot/render/draw_hooks.h"
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
 #include "plot/window/plot_redraw.h"
@@ -45,11 +46,18 @@ void DigitalPartDraw(int plotIndex) {
   } else if (xName && strcasecmp(xName, "Time") == 0) {
     int y = 0;
     for (int i = std::max(area.firstTrace, 0); i < area.traceCount && DigitalTraceY(area, i, &y) == 0; ++i)
-      DigitalTraceRowDraw(plotIndex, i, y, 1);
+      DigitalRowDraw(plotIndex, i, y, 1);
   } else {
     WriteReason(*p, kTextDigitalNotTime);
   }
   TraceMarksRedraw(plotIndex, 1);
+}
+
+void DigitalRowDraw(int plotIndex, int row, int y, int highlight) {
+  if (PlotDigitalRowRoutine routine = PlotDigitalRowHook())
+    routine(plotIndex, row, y, highlight);
+  else
+    DigitalTraceRowDraw(plotIndex, row, y, highlight);
 }
 
 bool DigitalPartSpan(int plotIndex, int* bottom, int* top) {

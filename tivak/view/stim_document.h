@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "plot/model/plot_records.h"
+#include "tivak/view/stim_edit_stack.h"
 
 class stimBase;
 class stimLibrary;
@@ -138,6 +139,11 @@ class stimWindowState {
   double valueResolution = 0;
   // While off, nothing of the window is drawn.
   bool drawing = true;
+  // What changed since the window was last repainted (tivak/view/
+  // stim_traces.h: kRepaint...), cleared by the repaint.
+  std::uint32_t repaintFlags = 0;
+  // The window's interactive edits (the top one gets the mouse).
+  StimEditStack edits;
 
   // --- the program's list of states ---
   static stimWindowState* first();

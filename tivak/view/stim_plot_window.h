@@ -34,9 +34,10 @@ struct stimTransitionMark {
 };
 
 // The shown title of a library: the path whole when mode equals the
-// window's own title mode (0), else below currentDir relative to it, else
-// without its drive letter, else whole; " *" behind it while modified.
-std::string stimLibraryTitle(const char* path, int mode, bool modified, const char* currentDir);
+// window's own title mode ownMode; else the part below currentDir when the
+// path lies inside it, else the path without its drive letter (a path with
+// none stays whole); " *" behind it while modified.
+std::string stimLibraryTitle(const char* path, int mode, int ownMode, bool modified, const char* currentDir);
 
 class stimPlotWindow : public wlPlotWindow {
  public:
@@ -68,6 +69,29 @@ class stimPlotWindow : public wlPlotWindow {
   int pushZoom(int plot);
   int popZoom();
   void dropZoom();
+
+  // The transition or loop of digital row row of plot plot at device point
+  // (x, y) marked (1), or nothing there (0); a click on a clock row selects
+  // the row (2). The allowance: pixelAllowanceForDigitalTransitions pixels
+  // beside a transition still hit it.
+  int hitTransition(int plot, int x, int y);
+  // The mark of entry (a transition or a loop) of stimulus in row row of
+  // plot: found, or made at the head of the marks.
+  stimTransitionMark& markTransition(int plot, stimElement* entry, stimBase* stimulus, int row);
+  // Every transition of each non-clock row of plot between device rows
+  // yLow..yHigh and times t0..t1 (either order) marked: the count.
+  int markRange(int plot, int xA, int xB, int yLow, int yHigh);
+  // The mark written to the command log while one is open: "Edit Select"
+  // (or "Edit Shift_Select" while the selection state is 10), "Plot n",
+  // "Y_Axis Digital", and for a transition its stimulus, its number among
+  // the stimulus's transitions and its time.
+  void logSelection(const stimTransitionMark& mark) const;
+  // The status line text for device point (x, y): "(t)" over digital
+  // rows, "(t, v)" over an analog area, "" elsewhere.
+  std::string positionText(int x, int y) const;
+
+  // Called after the zoom history changed, for the View Previous item.
+  static void (*zoomHistoryChanged)();
 
   // The selected transitions and loops, newest first.
   std::vector<stimTransitionMark> marks;
