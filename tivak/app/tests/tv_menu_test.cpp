@@ -409,6 +409,25 @@ TEST_F(TivakMenuFrame, EditAddIsPostedToRunAfterTheCurrentMessage) {
   EXPECT_STREQ(title, "Stimulus Editor");
 }
 
+// A handler that ends the program and takes the main window leaves no
+// refresh behind; File Exit's handler may also mark the menu closing.
+TEST_F(TivakMenuFrame, NoRefreshRunsAfterTheMainWindowIsGone) {
+  tvMenu menu;
+  menu.setHost(host);
+  HandleAll(menu);
+  menu.applyStartState(true, true);
+  menu.enableItem(kTvGroupFile, kTvFileClose & 0xFFu);
+  menu.setHandler(kTvFileExit, [this](tvCommandCall&) { DestroyWindow(frame); });
+  menu.dispatchCommand(kTvFileExit);
+  EXPECT_TRUE(menu.itemEnabled(kTvFileClose));  // a refresh without a library would grey it
+  frame = CreateWindow("TvMenuTestFrame", "Stimulus Editor", WS_OVERLAPPED, 0, 0, 400, 319, nullptr, nullptr,
+                       nullptr, nullptr);
+  menu.setHandler(kTvFileExit, [](tvCommandCall& call) { call.menu.setClosing(); });
+  menu.dispatchCommand(kTvFileExit);
+  EXPECT_TRUE(menu.closing());
+  EXPECT_TRUE(menu.itemEnabled(kTvFileClose));
+}
+
 // The recent files of the display keys follow Exit as items 4108 on, as
 // many as hold a file.
 TEST_F(TivakMenu, TheRecentFilesFollowExitInTheFileMenu) {
