@@ -1,10 +1,8 @@
 // The model editor's plot windows: every plot window of the plot engine is
-// a plain MDI child of class "PWplot" in the frame's MDI client, an engine
-// PlotWindow (plot/window/plot_window.h: records, letters and "(A) "
-// titles, drawing, mouse, cursors) that is also a window of the window
-// layer (winlayer/wl_window.h), whose MDI child procedure hands it the
-// messages. A window owns its plot records; the last of its plots deletes
-// the window object (PlotFree), as in the engine.
+// a plain MDI child of class "PWplot" in the frame's MDI client, the window
+// layer's plot window (winlayer/wl_plot_window.h: the engine's window as an
+// MDI child, which owns its plot records) with the data sheet's points
+// drawn over the first plot.
 //
 // ptPlotWindows is the list of these windows as the model traces use it
 // (parts/model/trace_frame.h); openPlotWindow brings up the window of a
@@ -14,8 +12,7 @@
 #include <string>
 
 #include "parts/model/trace_frame.h"
-#include "plot/window/plot_window.h"
-#include "winlayer/wl_window.h"
+#include "winlayer/wl_plot_window.h"
 
 class CDisplayOptions;
 struct CursorState;
@@ -23,7 +20,7 @@ struct PlotWindowData;
 
 inline constexpr char kPlotWindowClass[] = "PWplot";
 
-class ptPlotWindow : public PlotWindow, public wlWindow {
+class ptPlotWindow : public wlPlotWindow {
  public:
   // Registers "PWplot" once per process (1, or 0 when it cannot be).
   static int registerPlotClass();
@@ -34,36 +31,12 @@ class ptPlotWindow : public PlotWindow, public wlWindow {
   // comes back with creationFailed set, for its creator to free.
   static ptPlotWindow* make(HWND mdiClient, CDisplayOptions* options, int creationFlag);
 
-  ~ptPlotWindow() override;
-
-  // --- window layer operations ---
-  void lButtonDown(int x, int y, UINT keys) override;
-  void rButtonDown(int x, int y, UINT keys) override;
-  void lButtonUp(int x, int y, UINT keys) override;
-  // Ends the engine's drags and band; an armed view tool is given up (no
-  // tool, the arrow pointer) and the status line is cleared.
-  void rButtonUp(int x, int y, UINT keys) override;
-  void mouseMove(int x, int y, UINT keys) override;
-  void keyDown(UINT virtualKey, LPARAM keyData) override;
   // The engine's paint, then the current spec's data points over the first
   // plot when it is the current one.
   void paint() override;
-  // The paint clears the window itself.
-  int eraseBackground(HDC) override { return 1; }
-  void size(int state, int& width, int& height) override;
-  // A plot's scroll bar: its code and position to the engine's scroll
-  // object of the bar's control id.
-  void scroll(WPARAM codeAndPosition, HWND bar, int vertical) override;
+  // The curve the window shows becomes the part's current one.
   void mdiActivate(HWND deactivated, HWND activated) override;
-  // The engine's destroy step; the window's plots and records go with it.
-  void destroy() override;
-  void getMinMaxInfo(MINMAXINFO* info) override;
-  int closing() override { return 1; }
   int registerClass() override { return registerPlotClass(); }
-
-  // The window's own records (made before the window, freed after it).
-  PlotWindowData* ownedData = nullptr;
-  CursorState* ownedCursors = nullptr;
 
  private:
   explicit ptPlotWindow(HWND window);

@@ -67,6 +67,20 @@ DigitalTrace* DigitalTraceCopy(const DigitalTrace* trace) {
   return copy;
 }
 
+void DigitalTraceClear(DigitalTrace* trace) {
+  if (!trace) return;
+  FreeBlocks(trace->firstBlock);
+  std::free(trace->program);
+  std::free(trace->displayName);
+  std::free(trace->definition);
+  trace->firstBlock = trace->positionBlock = trace->extendBlock = nullptr;
+  trace->program = nullptr;
+  trace->displayName = trace->definition = nullptr;
+  trace->eventCount = 0;
+  trace->extendFrom = 0;
+  for (std::int32_t& p : trace->position) p = 0;
+}
+
 void DigitalTraceFree(DigitalTrace* trace) {
   if (!trace) return;
   FreeBlocks(trace->firstBlock);

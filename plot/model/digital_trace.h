@@ -47,6 +47,10 @@ struct DigitalTrace {
 // storage runs out (nothing half-made is left). The copy's place is its
 // first event.
 DigitalTrace* DigitalTraceCopy(const DigitalTrace* trace);
+// Empties the trace of its data and texts (event blocks, program,
+// definition, display name, event count and place); its kind, width, rows
+// and selection stay. Null does nothing.
+void DigitalTraceClear(DigitalTrace* trace);
 // Frees the trace (event blocks, program, both texts); null does nothing.
 void DigitalTraceFree(DigitalTrace* trace);
 // Frees the trace in a digital area's slot and clears the slot.

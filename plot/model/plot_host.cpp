@@ -5,6 +5,7 @@
 
 #include "common/ipcclient.h"
 #include "platform/window/window.h"
+#include "plot/model/axis_layout.h"
 
 namespace {
 PlotHost* g_host = nullptr;
@@ -19,6 +20,24 @@ PlotHost::~PlotHost() {
 void SetPlotHost(PlotHost* host) { g_host = host; }
 
 PlotHost* GetPlotHost() { return g_host; }
+
+int PlotHost::GroupAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVariable, int logScale) {
+  return PlotComputeAxisLayout(xAxis, xVariableSlot, xVariable, logScale);
+}
+
+int PlotHost::AxisAutoScale(int plotIndex, int yAxisIndex, int recompute) {
+  return PlotAxisAutoScale(plotIndex, yAxisIndex, recompute);
+}
+
+int PlotGroupAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVariable, int logScale) {
+  return g_host ? g_host->GroupAxisLayout(xAxis, xVariableSlot, xVariable, logScale)
+                : PlotComputeAxisLayout(xAxis, xVariableSlot, xVariable, logScale);
+}
+
+int PlotGroupAxisAutoScale(int plotIndex, int yAxisIndex, int recompute) {
+  return g_host ? g_host->AxisAutoScale(plotIndex, yAxisIndex, recompute)
+                : PlotAxisAutoScale(plotIndex, yAxisIndex, recompute);
+}
 
 PlotHost& Host() {
   assert(g_host && "the program installs its plot host before using the plot engine");

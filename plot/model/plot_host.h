@@ -210,7 +210,20 @@ class PlotHost {
   virtual const TraceStyleRule* TraceStyle() { return nullptr; }
   // The cursor read-out window's caption, class and frame.
   virtual CursorReadoutLook ReadoutLook() { return {}; }
+
+  // --- the program's axis fitting ---
+  // Where the engine lays out the x axis of a group of plots (drawing a
+  // window, rescaling or redrawing a group) and scales a y axis: the
+  // engine's PlotComputeAxisLayout and PlotAxisAutoScale (as by default),
+  // or a program's own fitting with their arguments and answers.
+  virtual int GroupAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVariable, int logScale);
+  virtual int AxisAutoScale(int plotIndex, int yAxisIndex, int recompute);
 };
+
+// The installed host's GroupAxisLayout and AxisAutoScale; the engine's own
+// without a host.
+int PlotGroupAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVariable, int logScale);
+int PlotGroupAxisAutoScale(int plotIndex, int yAxisIndex, int recompute);
 
 // One look at the program's queue, taking nothing but the suite's notices,
 // which the application manager posts and which are handled at once (a

@@ -168,6 +168,7 @@ PlotTrace* TraceNew() {
   if (!t) return nullptr;
   t->goalArgIndex = -1;
   t->colorIndex = -1;
+  t->displayFlags = 1;
   return t;
 }
 

@@ -225,10 +225,14 @@ struct PlotTrace {
   std::int32_t* penToggles;       // point indices, ended by kPenToggleEnd
   char* label;                    // legend name instead of text when set
   std::int32_t colorIndex;        // -1 automatic
+  // Read by a program that draws its traces itself (plot/render/
+  // draw_hooks.h): bit 0 drawn (set when made), bit 4 drawn without
+  // reporting the errors of its evaluation.
+  std::int16_t displayFlags;
 };
 
-// A new trace: all zero but goalArgIndex and colorIndex (-1); null when no
-// storage is left.
+// A new trace: all zero but goalArgIndex and colorIndex (-1) and
+// displayFlags (1, drawn); null when no storage is left.
 PlotTrace* TraceNew();
 // Deep copy, or null (nothing half-made is left).
 PlotTrace* TraceCopy(const PlotTrace* trace);

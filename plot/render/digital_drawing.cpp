@@ -1,4 +1,5 @@
 // Drawing the digital part of a plot.
+#include "plot/model/plot_host.h"
 #include "plot/render/digital_drawing.h"
 
 #include <strings.h>
@@ -9,6 +10,7 @@
 #include "plot/model/digital_rows.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/digital_row_drawing.h"
+#include "plot/render/draw_hooks.h"
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
 #include "plot/window/plot_redraw.h"
@@ -44,11 +46,18 @@ void DigitalPartDraw(int plotIndex) {
   } else if (xName && strcasecmp(xName, "Time") == 0) {
     int y = 0;
     for (int i = std::max(area.firstTrace, 0); i < area.traceCount && DigitalTraceY(area, i, &y) == 0; ++i)
-      DigitalTraceRowDraw(plotIndex, i, y, 1);
+      DigitalRowDraw(plotIndex, i, y, 1);
   } else {
     WriteReason(*p, kTextDigitalNotTime);
   }
   TraceMarksRedraw(plotIndex, 1);
+}
+
+void DigitalRowDraw(int plotIndex, int row, int y, int highlight) {
+  if (PlotDigitalRowRoutine routine = PlotDigitalRowHook())
+    routine(plotIndex, row, y, highlight);
+  else
+    DigitalTraceRowDraw(plotIndex, row, y, highlight);
 }
 
 bool DigitalPartSpan(int plotIndex, int* bottom, int* top) {
@@ -79,7 +88,7 @@ int DigitalNameSizeSet(int redraw, int size) {
   int first = 0, last = 0;
   PlotGetGroup(w->currentPlot, &first, &last);
   Plot* leader = w->plots[first];
-  PlotComputeAxisLayout(leader->xAxis, &leader->xVariable, leader->xVariable, leader->xAxis->logScale);
+  PlotGroupAxisLayout(leader->xAxis, &leader->xVariable, leader->xVariable, leader->xAxis->logScale);
   if (redraw) PlotGroupRescale(w->currentPlot);
   return 1;
 }

@@ -12,6 +12,9 @@ int DigitalStateColor(std::int32_t state);
 // first shown one while the x variable is Time, else the reason; then the
 // marks of its selected traces.
 void DigitalPartDraw(int plotIndex);
+// One row of the digital part at device y: the program's row routine when
+// it registered one (plot/render/draw_hooks.h), else DigitalTraceRowDraw.
+void DigitalRowDraw(int plotIndex, int row, int y, int highlight);
 // The device rows of the digital part's area: a digital-only plot from its
 // top to its bottom, else the band of its rows above the analog area.
 // false when the plot has no digital part.

@@ -10,6 +10,7 @@
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
+#include "plot/render/draw_hooks.h"
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
 
@@ -187,6 +188,10 @@ void DrawPlotTraces(int plotIndex) {
 void DrawTrace(int pass, int plotIndex, int position) {
   Plot* p = PlotAt(plotIndex);
   if (!p || !p->xAxis || !p->xVariable) return;
+  if (PlotAnalogTraceRoutine routine = PlotAnalogTraceHook()) {
+    routine(pass, plotIndex, position);
+    return;
+  }
   int axisIndex = 0;
   PlotTrace* t = PlotTraceAt(p, position, &axisIndex);
   if (!t) return;

@@ -4,7 +4,7 @@
 #include "plot/model/digital_rows.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
-#include "plot/render/digital_row_drawing.h"
+#include "plot/render/digital_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/window/digital_area_layout.h"
 #include "plot/window/plot_redraw.h"
@@ -25,11 +25,13 @@ void RedrawAfterScroll(int plotIndex) {
 
 }  // namespace
 
-int DigitalAreaScrollTo(int plotIndex, int top) {
-  if (DigitalAreaScroll(plotIndex, kDigitalToRow, top) <= 0) return 0;
+int DigitalAreaScrollAndRedraw(int plotIndex, int code, int amount) {
+  if (DigitalAreaScroll(plotIndex, code, amount) <= 0) return 0;
   RedrawAfterScroll(plotIndex);
   return 1;
 }
+
+int DigitalAreaScrollTo(int plotIndex, int top) { return DigitalAreaScrollAndRedraw(plotIndex, kDigitalToRow, top); }
 
 int DigitalScrollClick(int plotIndex, int x, int y) {
   const PlotWindowData* w = CurrentPlotData();
@@ -63,6 +65,6 @@ int DigitalRedrawFrom(int plotIndex, int traceIndex) {
   int y = 0;
   for (int i = traceIndex < area.firstTrace ? area.firstTrace : traceIndex;
        i < area.traceCount && DigitalTraceY(area, i, &y) == 0; ++i)
-    DigitalTraceRowDraw(plotIndex, i, y, 1);
+    DigitalRowDraw(plotIndex, i, y, 1);
   return 0;
 }

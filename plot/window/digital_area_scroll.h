@@ -7,6 +7,9 @@
 // Scrolls plot plotIndex's rows so that row top comes first and draws the
 // plot again: 1 scrolled, 0 not (the same row, or no digital part).
 int DigitalAreaScrollTo(int plotIndex, int top);
+// The same for any scroll code of DigitalAreaScroll (digital_area_layout.h)
+// and its amount.
+int DigitalAreaScrollAndRedraw(int plotIndex, int code, int amount);
 // A press at device (x, y) on the first character column of the rows of a
 // plot whose traces do not all fit: in the top row one row up (-1), in the
 // bottom row one row down (1), and the plot drawn again; 0 nothing.

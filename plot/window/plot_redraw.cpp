@@ -1,4 +1,5 @@
 // Redraw order of the plots of the current window.
+#include "plot/model/plot_host.h"
 #include "plot/window/plot_redraw.h"
 
 #include "plot/model/axis_layout.h"
@@ -29,7 +30,7 @@ bool AnalogShown(const Plot& p, int part) { return part != 1 && p.digitalMode !=
 
 void LayoutGroupAt(int plotIndex) {
   Plot* p = CurrentPlotData()->plots[plotIndex];
-  if (p && p->startsGroup) PlotComputeAxisLayout(p->xAxis, &p->xVariable, p->xVariable, p->xAxis ? p->xAxis->logScale : 0);
+  if (p && p->startsGroup) PlotGroupAxisLayout(p->xAxis, &p->xVariable, p->xVariable, p->xAxis ? p->xAxis->logScale : 0);
 }
 
 // The scroll bars of a plot placed and shown for its geometry.

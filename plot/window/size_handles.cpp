@@ -1,4 +1,5 @@
 // The size handles and the plot window's drags of them.
+#include "plot/model/plot_host.h"
 #include "plot/window/size_handles.h"
 
 #include <algorithm>
@@ -223,7 +224,7 @@ int RowBorderDropped(PlotWindow& window) {
   DigitalPartLayout(window.dragPlot);
   if (area.rows == rowsBefore) return 0;
   PlotWindowLayout();
-  for (int j = 0; j < p.yAxisCount; ++j) PlotAxisAutoScale(window.dragPlot, j, 1);
+  for (int j = 0; j < p.yAxisCount; ++j) PlotGroupAxisAutoScale(window.dragPlot, j, 1);
   window.Invalidate();
   if (TextOutFile* log = g_playback.commandLog) {
     log->Printf("Plot Digital_size\n");

@@ -36,7 +36,9 @@ void SetRun(PlotAxis& axis, int k, int selected) {
   for (int i = k - 1; i >= 0 && Sibling(axis.traces[i]); --i) axis.traces[i]->selected = static_cast<std::int16_t>(selected);
 }
 
-void LogSelection(int mode, int plotIndex, int axisIndex, const char* name) {
+}  // namespace
+
+void TraceSelectionLog(int mode, int plotIndex, int axisIndex, const char* name) {
   TextOutFile* log = g_playback.commandLog;
   if (!log) return;
   log->Printf("%s", mode == kTraceShiftSelect ? "Trace Shift_Select\n" : "Trace Select\n");
@@ -45,6 +47,8 @@ void LogSelection(int mode, int plotIndex, int axisIndex, const char* name) {
   else log->Printf("Y_Axis %d\n", axisIndex + 1);
   log->Printf("%s\n", name ? name : "");
 }
+
+namespace {
 
 // The analog trace of plot p whose legend name lies under (x, y), first in
 // axis and trace order.
@@ -175,7 +179,7 @@ int TraceSelectCommand(int mode, int hitKind, int x, int y, int plotIndex, int a
     name = t->text;
     TraceNameMark(t->selected, plotIndex, axisIndex, traceIndex, kMarkColor);
   }
-  LogSelection(mode, plotIndex, axisIndex, name);
+  TraceSelectionLog(mode, plotIndex, axisIndex, name);
   return hitKind == 1 && axisIndex == 3 ? 3 : 1;
 }
 

@@ -19,6 +19,11 @@ constexpr int kTraceClearAll = 4;     // clear all only
 // (3 the digital part), traceIndex. With hitKind 1: 0 nothing hit, 1 an
 // analog trace, 3 a digital one; else 1. The click goes to the command log.
 int TraceSelectCommand(int mode, int hitKind, int x, int y, int plotIndex, int axisIndex, int traceIndex);
+// While a command log is open, the selection in the form the select
+// command reads: "Trace Select" (or "Trace Shift_Select" for mode
+// kTraceShiftSelect), "Plot n", "Y_Axis n" or "Y_Axis Digital" for axis 3,
+// then the name.
+void TraceSelectionLog(int mode, int plotIndex, int axisIndex, const char* name);
 // Every trace of the current window deselected and its mark removed.
 void ClearTraceSelection();
 // 1 with the address of the analog trace whose legend name holds the

@@ -1,4 +1,5 @@
 // The shared steps of the zoom and pan commands.
+#include "plot/model/plot_host.h"
 #include "plot/window/view_change.h"
 
 #include <cstdio>
@@ -41,7 +42,7 @@ int GroupXLayout(int plotIndex) {
   int first = 0, last = 0;
   PlotGetGroup(plotIndex, &first, &last);
   Plot* leader = w->plots[first];
-  return PlotComputeAxisLayout(leader->xAxis, &leader->xVariable, leader->xVariable, leader->xAxis->logScale);
+  return PlotGroupAxisLayout(leader->xAxis, &leader->xVariable, leader->xVariable, leader->xAxis->logScale);
 }
 
 void RescaleYAxes(int plotIndex, bool all) {
@@ -51,7 +52,7 @@ void RescaleYAxes(int plotIndex, bool all) {
   for (int i = first; i <= last; ++i) {
     const Plot* p = w->plots[i];
     if (!p || p->digitalMode == kPlotDigitalOnly) continue;
-    for (int j = 0; j < p->yAxisCount; ++j) PlotAxisAutoScale(i, j, 1);
+    for (int j = 0; j < p->yAxisCount; ++j) PlotGroupAxisAutoScale(i, j, 1);
   }
 }
 

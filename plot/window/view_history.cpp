@@ -1,5 +1,6 @@
 // The view history records of the plots of a group: pushing the shown
 // ranges before a view change and dropping them when nothing changed.
+#include "plot/model/plot_host.h"
 #include "plot/window/view_history.h"
 
 #include <cstdlib>
@@ -98,7 +99,7 @@ int ZoomPrevious() {
     // An axis made after the record was taken has no range in it.
     if (record[2 + j] == 0 && record[5 + j] == 0) continue;
     AxisSetUserRange(*plot.yAxes[j], record[2 + j], record[5 + j]);
-    PlotAxisAutoScale(current, j, 1);
+    PlotGroupAxisAutoScale(current, j, 1);
   }
   GroupXLayout(current);
   PlotWindowLayout();

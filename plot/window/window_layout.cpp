@@ -3,6 +3,7 @@
 // The rows of histogram statistics under a plot come from the histogram
 // drawing, the room of the scroll bars from each plot's scroll object, the
 // rows of a plot's digital part from its own layout.
+#include "plot/model/plot_host.h"
 #include "plot/window/window_layout.h"
 
 #include <algorithm>
@@ -104,5 +105,5 @@ void PlotRelayoutOne(int plotIndex) {
     default: p->analogTop = p->digital ? p->digital->rowAxis.deviceStart : p->top; break;
   }
   for (int j = 0; j < p->yAxisCount; ++j)
-    if (p->yAxes[j]) PlotAxisAutoScale(plotIndex, j, 0);
+    if (p->yAxes[j]) PlotGroupAxisAutoScale(plotIndex, j, 0);
 }

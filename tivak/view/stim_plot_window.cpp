@@ -1,0 +1,399 @@
+// The stimulus editor's plot windows over the window layer's plot window.
+#include "tivak/view/stim_plot_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/kernel/namespace.h"
+#include "platform/window/window.h"
+#include "plot/commands/command_file.h"
+#include "plot/commands/text_out_file.h"
+#include "plot/model/coordinates.h"
+#include "plot/model/digital_rows.h"
+#include "plot/model/digital_trace.h"
+#include "plot/model/label_tool_state.h"
+#include "plot/model/plot_host.h"
+#include "plot/model/plot_records.h"
+#include "plot/window/plot_mouse_state.h"
+#include "plot/window/plot_part_at_point.h"
+#include "plot/window/plot_selection_marker.h"
+#include "plot/window/trace_selection.h"
+#include "plot/window/view_history.h"
+#include "plot/window/view_change.h"
+#include "plot/window/window_layout.h"
+#include "simulator/util/engineering_text.h"
+#include "tivak/model/stim_digital.h"
+#include "tivak/model/stim_kinds.h"
+#include "tivak/model/stim_object.h"
+#include "tivak/model/stim_options.h"
+#include "tivak/model/stim_tree.h"
+#include "tivak/view/axis_fit.h"
+#include "tivak/view/stim_document.h"
+
+namespace {
+
+// The menu commands a double click runs.
+constexpr int kCommandEditAttributes = 4354;
+constexpr int kCommandActivatePwl = 4355;
+constexpr int kCommandAxisSettings = 4866;
+// The selection state of a shift-click that adds to the selection.
+constexpr int kSelectionStateShift = 10;
+// A search that starts before every time.
+constexpr double kBeforeAll = -1e30;
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool sameLetter(char a, char b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return lower(a) == lower(b);
+}
+
+// The part of path below directory dir, or null when it lies elsewhere.
+const char* belowDirectory(const char* path, const char* dir) {
+  std::size_t n = std::strlen(dir);
+  while (n > 0 && isSeparator(dir[n - 1])) --n;
+  if (n == 0) return nullptr;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!path[i] || !(sameLetter(path[i], dir[i]) || (isSeparator(path[i]) && isSeparator(dir[i])))) return nullptr;
+  return isSeparator(path[n]) && path[n + 1] ? path + n + 1 : nullptr;
+}
+
+stimWindowState* stateOf(const PlotWindow& window) { return stimWindowState::ofRecords(window.windowData); }
+
+stimDigital* digitalOf(stimBase* s) {
+  return s && (s->flags & kStimFlagDigital) != 0 ? static_cast<stimDigital*>(s) : nullptr;
+}
+
+// The stimulus of digital row row of plot plot, or null.
+stimBase* rowStimulus(const PlotWindow& window, int plot, int row) {
+  stimWindowState* state = stateOf(window);
+  if (!state || row < 0) return nullptr;
+  const stimPlotState& p = state->plot(plot);
+  return row < static_cast<int>(p.digital.size()) ? p.digital[static_cast<std::size_t>(row)].stimulus : nullptr;
+}
+
+// Visits the transitions of block in their written order; stops when
+// visit answers false (the answer then is false too).
+template <typename Visit>
+bool forEachTransition(const stimBlock& block, Visit&& visit) {
+  for (stimElement* c = block.first; c; c = c->next) {
+    if (c->isTransition()) {
+      if (!visit(static_cast<stimTransition*>(c))) return false;
+    } else if (c->isBlock()) {
+      if (!forEachTransition(*static_cast<stimBlock*>(c), visit)) return false;
+    }
+  }
+  return true;
+}
+
+// The number of transition entry among its stimulus's (from 1), 0 when
+// it is not one of them.
+int transitionNumber(stimDigital& stimulus, const stimElement* entry) {
+  int n = 0, found = 0;
+  forEachTransition(stimulus.tree, [&](stimTransition* t) {
+    ++n;
+    if (t != entry) return true;
+    found = n;
+    return false;
+  });
+  return found;
+}
+
+double snapped(double value, double resolution) {
+  return resolution > 0 ? std::round(value / resolution) * resolution : value;
+}
+
+const Plot* plotAt(const PlotWindowData* w, int plot) {
+  return w && plot >= 0 && plot < w->plotCount ? w->plots[plot] : nullptr;
+}
+
+// Posts a menu command to the frame (its dispatcher runs it).
+void runCommand(int command) {
+  if (HWND frame = Host().MainWindow()) PostMessage(frame, WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+}  // namespace
+
+void (*stimPlotWindow::zoomHistoryChanged)() = nullptr;
+
+std::string stimLibraryTitle(const char* path, int mode, int ownMode, bool modified, const char* currentDir) {
+  const char* full = path ? path : "";
+  std::string shown = full;
+  if (mode != ownMode) {
+    if (const char* below = currentDir ? belowDirectory(full, currentDir) : nullptr)
+      shown = below;
+    else if (std::strlen(full) >= 2 && full[1] == ':' &&
+             ((full[0] >= 'A' && full[0] <= 'Z') || (full[0] >= 'a' && full[0] <= 'z')))
+      shown = full + 2;
+  }
+  if (modified) shown += " *";
+  return shown;
+}
+
+stimPlotWindow::stimPlotWindow(HWND window) : wlPlotWindow(window) {}
+
+stimPlotWindow::~stimPlotWindow() = default;
+
+int stimPlotWindow::registerStimPlotClass() { return registerPlotWindowClass(kStimPlotWindowClass); }
+
+stimPlotWindow* stimPlotWindow::make(HWND mdiClient, CDisplayOptions* options, int creationFlag) {
+  if (!mdiClient || !registerStimPlotClass()) return nullptr;
+  const HWND child = makeChild(mdiClient, kStimPlotWindowClass, creationFlag);
+  if (!child) return nullptr;
+  auto* window = new stimPlotWindow(child);
+  createOn(window, child, options, creationFlag);
+  return window;
+}
+
+void stimPlotWindow::setLibraryTitle(const char* path, int mode, bool modified) {
+  char here[4096] = "";
+  const char* currentDir = GetCurrentDirectory(sizeof here, here) ? here : nullptr;
+  const std::string text = stimLibraryTitle(path, mode, titleValue, modified, currentDir);
+  SetTitle(text.c_str(), 0);
+}
+
+// --- the mouse ----------------------------------------------------------------------
+
+void stimPlotWindow::lButtonDown(int x, int y, UINT keys) {
+  if (creating || destroyed || !windowData || !windowData->device) {
+    wlPlotWindow::lButtonDown(x, y, keys);
+    return;
+  }
+  const PlotDevice& d = *windowData->device;
+  const int mx = x - d.originX, my = d.originY + d.height - y - 1;
+  const int tool = g_labelTool.toolCode;
+  int plot = -1, part = -1;
+  // A press on the digital rows of the current plot picks a transition
+  // first; one that makes another plot current only selects (the engine).
+  if (PlotPartAtPoint(mx, my, &plot, &part) && part == kPartDigital && plot == windowData->currentPlot &&
+      (tool == kToolNone || tool == kToolPointMark)) {
+    const bool shift = (keys & MK_SHIFT) != 0;
+    if (!shift) {
+      for (stimTransitionMark& m : marks) m.selected = 0;
+      marks.erase(std::remove_if(marks.begin(), marks.end(), [](const stimTransitionMark& m) { return !m.selected; }),
+                  marks.end());
+    }
+    const int hit = hitTransition(plot, mx, my);
+    if (hit == 1 && !marks.empty()) logSelection(marks.front());
+    // A clock row is selected as a whole, without a rubber band; so is a
+    // shift-click, which adds to the selection.
+    if (hit == 2 || shift) {
+      Invalidate();
+      return;
+    }
+    if (hit == 1) Invalidate();
+  }
+  wlPlotWindow::lButtonDown(x, y, keys);
+}
+
+void stimPlotWindow::lButtonUp(int x, int y, UINT keys) {
+  // A range dragged across the digital rows with the default tool selects
+  // the transitions inside it.
+  if (!creating && !destroyed && windowData && g_labelTool.toolCode == kToolNone && hitPart == kPartDigital &&
+      g_plotMouse.buttonHeld && windowData->device) {
+    int left = 0, bottom = 0, right = 0, top = 0;
+    GetBandRect(&left, &bottom, &right, &top);
+    if (left != right && markRange(windowData->currentPlot, left, right, std::min(bottom, top), std::max(bottom, top)) > 0)
+      Invalidate();
+  }
+  wlPlotWindow::lButtonUp(x, y, keys);
+}
+
+void stimPlotWindow::mouseMove(int x, int y, UINT keys) {
+  if (!creating && !destroyed && windowData && windowData->device && GetFocus() == m_hwnd) {
+    const PlotDevice& d = *windowData->device;
+    Host().StatusLineSetText(positionText(x - d.originX, d.originY + d.height - y - 1).c_str());
+  }
+  wlPlotWindow::mouseMove(x, y, keys);
+}
+
+std::string stimPlotWindow::positionText(int x, int y) const {
+  int plot = -1, part = -1;
+  const Plot* p = nullptr;
+  if (!PlotPartAtPoint(x, y, &plot, &part) || part == kPartBetween || !(p = plotAt(windowData, plot)) || !p->xAxis)
+    return "";
+  const stimWindowState* state = stimWindowState::ofRecords(windowData);
+  const stimPlotLimits limits = state ? state->plot(plot).limits : stimPlotLimits{};
+  const double t = snapped(AxisDeviceToWorld(*p->xAxis, x), limits.xResolution);
+  char text[128];
+  if (part == kPartDigital) {
+    std::snprintf(text, sizeof text, "(%s)", EngToText(t, 's', -6));
+    return text;
+  }
+  const PlotAxis* yAxis = p->yAxes[std::max<int>(0, std::min<int>(p->currentYAxis, p->yAxisCount - 1))];
+  if (!yAxis) return "";
+  const double v = snapped(AxisDeviceToWorld(*yAxis, y), limits.yResolution);
+  std::snprintf(text, sizeof text, "(%s, %s)", EngToText(t, 's', -6), EngToText(v, yAxis->unit, -6));
+  return text;
+}
+
+void stimPlotWindow::lButtonDblClk(int x, int y, UINT keys) {
+  (void)keys;
+  if (creating || destroyed || !windowData || !windowData->device) return;
+  const PlotDevice& d = *windowData->device;
+  const int mx = x - d.originX, my = d.originY + d.height - y - 1;
+  int plot = -1, axis = -1;
+  if (HitTestXAxisLabels(mx, my, &plot)) {
+    runCommand(kCommandAxisSettings);
+    return;
+  }
+  if (YAxisHitTest(mx, my, &plot, &axis)) {
+    Plot& p = *windowData->plots[plot];
+    p.currentYAxis = static_cast<std::int16_t>(axis);
+    if (plot != windowData->currentPlot) PlotSelect(plot);
+    runCommand(kCommandAxisSettings);
+    return;
+  }
+  // One stimulus selected (its trace or row), or else one selected mark:
+  // the dialog of that stimulus; a PWL on an analog axis is edited in place.
+  int selectedPlot = -1, selectedAxis = -1, firstTrace = -1, digitalIndex = -1, runLength = 0;
+  const int selected = FindSelectedTraces(-1, &selectedPlot, &selectedAxis, &firstTrace, &digitalIndex, &runLength);
+  const int selectedMarks = static_cast<int>(std::count_if(marks.begin(), marks.end(), [](const stimTransitionMark& m) {
+    return m.selected != 0;
+  }));
+  const bool oneStimulus = selected == 1;
+  const bool oneMark = selectedMarks == 1;
+  if (oneStimulus == oneMark) return;
+  const stimWindowState* state = stimWindowState::ofRecords(windowData);
+  const stimBase* stimulus = nullptr;
+  if (oneStimulus && state && selectedAxis != 3) stimulus = state->analogAt(selectedPlot, firstTrace);
+  runCommand(stimulus && stimulus->kind == kStimPwl ? kCommandActivatePwl : kCommandEditAttributes);
+}
+
+// --- transitions ----------------------------------------------------------------------
+
+int stimPlotWindow::hitTransition(int plot, int x, int y) {
+  const Plot* p = plotAt(windowData, plot);
+  if (!p || !p->digital || !p->xAxis) return 0;
+  int row = -1, line = 0;
+  if (DigitalAreaRowAt(*p->digital, y, &row, &line) != 0) return 0;
+  stimBase* stimulus = rowStimulus(*this, plot, row);
+  stimDigital* digital = digitalOf(stimulus);
+  if (!digital) return 0;
+  const double t = AxisDeviceToWorld(*p->xAxis, x);
+  // A clock is one band: its row is selected, not one of its edges.
+  if (digital->kind == kStimClock) {
+    if (row < p->digital->traceCount && p->digital->traces[row]) p->digital->traces[row]->selected = 1;
+    return 2;
+  }
+  const bool syntactic = stimOptionSyntacticRepeats();
+  if (line > 0) {
+    // The repeat bars under the waveform: the loop of that nesting level.
+    stimRepeat* loop = digital->tree.findRepeatAt(t, line, syntactic ? 1 : 0);
+    if (!loop) return 0;
+    stimTransitionMark& mark = markTransition(plot, loop, stimulus, row);
+    mark.repeat = 1;
+    mark.time = syntactic ? loop->absTime() : loop->nextTransitionAbsTime();
+    return 1;
+  }
+  const stimOptions* options = stimEditorOptions();
+  const int allowance = options ? options->pixelAllowanceForDigitalTransitions.m_value : 3;
+  const double tolerance = std::fabs(AxisDeviceToWorld(*p->xAxis, x + allowance) - t);
+  stimTransition* hit = nullptr;
+  stimTransition* after = nullptr;
+  digital->tree.findNear(t, tolerance, kBeforeAll, hit, after);
+  if (!hit || std::fabs(hit->absTime() - t) > tolerance) return 0;
+  markTransition(plot, hit, stimulus, row);
+  return 1;
+}
+
+stimTransitionMark& stimPlotWindow::markTransition(int plot, stimElement* entry, stimBase* stimulus, int row) {
+  for (stimTransitionMark& m : marks) {
+    if (m.plot != plot || m.entry != entry) continue;
+    m.row = row;
+    m.selected = 1;
+    return m;
+  }
+  stimTransitionMark mark;
+  mark.plot = plot;
+  mark.entry = entry;
+  mark.stimulus = stimulus;
+  mark.row = row;
+  mark.time = entry ? entry->absTime() : 0;
+  marks.insert(marks.begin(), mark);
+  return marks.front();
+}
+
+int stimPlotWindow::markRange(int plot, int xA, int xB, int yLow, int yHigh) {
+  const Plot* p = plotAt(windowData, plot);
+  if (!p || !p->digital || !p->xAxis) return 0;
+  const double tA = AxisDeviceToWorld(*p->xAxis, xA), tB = AxisDeviceToWorld(*p->xAxis, xB);
+  const double t0 = std::min(tA, tB), t1 = std::max(tA, tB);
+  int count = 0;
+  for (int row = 0; row < p->digital->traceCount; ++row) {
+    int upper = 0, lower = 0;
+    if (DigitalTraceSpan(*p->digital, row, &upper, &lower) != 0) continue;
+    // The row's waveform line lies at its first row's centre.
+    if (upper < yLow || upper > yHigh) continue;
+    stimBase* stimulus = rowStimulus(*this, plot, row);
+    stimDigital* digital = digitalOf(stimulus);
+    if (!digital || digital->kind == kStimClock) continue;
+    forEachTransition(digital->tree, [&](stimTransition* t) {
+      const double at = t->absTime();
+      if (at >= t0 && at <= t1) {
+        markTransition(plot, t, stimulus, row);
+        ++count;
+      }
+      return true;
+    });
+  }
+  return count;
+}
+
+void stimPlotWindow::logSelection(const stimTransitionMark& mark) const {
+  TextOutFile* log = g_playback.commandLog;
+  if (!log) return;
+  log->Printf("%s", windowData && windowData->mouseState == kSelectionStateShift ? "Edit Shift_Select\n" : "Edit Select\n");
+  log->Printf("Plot %d\n", mark.plot + 1);
+  if (mark.yAxis == 3)
+    log->Printf("Y_Axis Digital\n");
+  else
+    log->Printf("Y_Axis %d\n", mark.yAxis);
+  stimDigital* digital = digitalOf(mark.stimulus);
+  if (mark.repeat || !digital || !mark.entry || !mark.entry->isTransition()) return;
+  log->Printf("%s %d %s\n", digital->nameText(), transitionNumber(*digital, mark.entry), EngToText(mark.time, 's', -6));
+}
+
+// --- the zoom history -------------------------------------------------------------------
+
+int stimPlotWindow::pushZoom(int plot) {
+  if (!windowData) return 0;
+  MakeRecordsCurrent();
+  const int ok = ZoomPush(plot);
+  if (zoomHistoryChanged) zoomHistoryChanged();
+  return ok;
+}
+
+int stimPlotWindow::popZoom() {
+  if (!windowData) return 0;
+  MakeRecordsCurrent();
+  const int current = windowData->currentPlot;
+  if (ZoomHistoryEmpty(current)) return 0;
+  Plot& plot = *windowData->plots[current];
+  double record[8];
+  std::memcpy(record, plot.viewHistory->records[plot.viewHistory->count - 1], sizeof record);
+  ViewHistoryDropLastOfGroup(current);
+  // The popped ranges become the axes' own, which the stimulus fitting
+  // then lays out.
+  AxisSetUserRange(*plot.xAxis, record[0], record[1]);
+  for (int j = 0; j < plot.yAxisCount && j < kMaxYAxes; ++j) {
+    // An axis made after the record was taken has no range in it.
+    if (record[2 + j] == 0 && record[5 + j] == 0) continue;
+    AxisSetUserRange(*plot.yAxes[j], record[2 + j], record[5 + j]);
+  }
+  GroupXLayout(current);
+  for (int j = 0; j < plot.yAxisCount && j < kMaxYAxes; ++j) PlotGroupAxisAutoScale(current, j, 1);
+  PlotWindowLayout();
+  Invalidate();
+  if (zoomHistoryChanged) zoomHistoryChanged();
+  return 1;
+}
+
+void stimPlotWindow::dropZoom() {
+  if (!windowData) return;
+  MakeRecordsCurrent();
+  ViewHistoryDropLastOfGroup(windowData->currentPlot);
+  if (zoomHistoryChanged) zoomHistoryChanged();
+}
