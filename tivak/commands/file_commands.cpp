@@ -199,7 +199,6 @@ int tvFileCommands::openStimulusFile(const char* given, int level) {
     if (!path.empty()) stimEndRead(path.c_str(), false);
     return kTvOpenNoMemory;
   }
-  m_windows.enableWindowItems();
   m_windows.refreshMenus();
   if (shown->m_commandBlock != 0) {
     m_windows.runDisplayCommands(*shown);

@@ -67,9 +67,8 @@ class tvFileWindows {
   // state given up (the library with the last window that shows it, and
   // its file's lock with it).
   virtual void closeWindow(HWND window) = 0;
-  // The menu items that need a window enabled, after an open.
-  virtual void enableWindowItems() = 0;
-  // The frame's menu state (after files and windows opened and closed).
+  // The frame's menu state (after files and windows opened and closed):
+  // the items that need a window enabled or greyed.
   virtual void refreshMenus() = 0;
   virtual void addRecentFile(const std::string& path) = 0;
   // Recent entry index (0 to 3): its path, empty or "(none)" when unused.

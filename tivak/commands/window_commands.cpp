@@ -3,6 +3,12 @@
 #include <string>
 
 #include "common/msgbox.h"
+#include "platform/window/window.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
+#include "tivak/app/tv_menu.h"
+#include "tivak/commands/command_files.h"
+#include "winlayer/wl_status.h"
 #include "platform/window/mdi.h"
 #include "plot/commands/command_file.h"
 #include "tivak/commands/file_commands.h"
@@ -108,3 +114,189 @@ void tvFileCommands::arrange(UINT command) {
       break;
   }
 }
+
+// --- the program's windows ----------------------------------------------------------------
+
+namespace {
+
+tvProgramWindows* g_programWindows = nullptr;
+tvFileCommands* g_fileCommands = nullptr;
+
+PlotWindow* plotWindowOf(HWND window) {
+  if (!window) return nullptr;
+  for (CPtrDListNode* node = g_plotWindowList.list.GetHead(); node; node = node->next) {
+    auto* w = static_cast<PlotWindow*>(node->data);
+    if (w && w->hwnd == window) return w;
+  }
+  return nullptr;
+}
+
+stimWindowState* stateOf(HWND window) {
+  PlotWindow* w = plotWindowOf(window);
+  return w ? stimWindowState::ofRecords(w->windowData) : nullptr;
+}
+
+}  // namespace
+
+tvProgramWindows::~tvProgramWindows() = default;
+
+HWND tvProgramWindows::mainWindow() { return m_menu.host().frameWindow ? m_menu.host().frameWindow() : nullptr; }
+
+std::vector<HWND> tvProgramWindows::windows() {
+  std::vector<HWND> out;
+  for (CPtrDListNode* node = g_plotWindowList.list.GetHead(); node; node = node->next) {
+    auto* w = static_cast<PlotWindow*>(node->data);
+    if (w && stimWindowState::ofRecords(w->windowData)) out.push_back(w->hwnd);
+  }
+  return out;
+}
+
+HWND tvProgramWindows::current() {
+  stimWindowState* state = stimWindowState::current();
+  return state && state->window ? state->window->hwnd : nullptr;
+}
+
+void tvProgramWindows::makeCurrent(HWND window) {
+  PlotWindow* w = plotWindowOf(window);
+  stimWindowState* state = w ? stimWindowState::ofRecords(w->windowData) : nullptr;
+  if (!state) return;
+  stimWindowState::activate(state);
+  w->MakeRecordsCurrent();
+}
+
+void tvProgramWindows::activate(HWND window) {
+  PlotWindow* w = plotWindowOf(window);
+  if (!w) return;
+  makeCurrent(window);
+  g_plotWindowList.MoveToHead(w);
+  SendMessage(GetParent(window), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+  SetFocus(window);
+}
+
+stimLibrary* tvProgramWindows::libraryOf(HWND window) {
+  stimWindowState* state = stateOf(window);
+  return state ? state->library() : nullptr;
+}
+
+std::string tvProgramWindows::fileNameOf(HWND window) {
+  stimWindowState* state = stateOf(window);
+  return state ? state->path() : std::string();
+}
+
+void tvProgramWindows::setFileName(HWND window, const std::string& path) {
+  if (stimWindowState* state = stateOf(window)) state->setPath(path.c_str());
+}
+
+std::string tvProgramWindows::titleOf(HWND window) {
+  PlotWindow* w = plotWindowOf(window);
+  return w && w->titleText ? std::string(w->titleText) : std::string();
+}
+
+void tvProgramWindows::setTitle(HWND window, const std::string& title) {
+  if (PlotWindow* w = plotWindowOf(window)) w->SetTitle(title.c_str(), 0);
+}
+
+HWND tvProgramWindows::makeWindowFor(stimWindowState* state) {
+  if (!state->createPlotWindow(0) || !state->window) return nullptr;
+  return state->window->hwnd;
+}
+
+HWND tvProgramWindows::openWindow(std::unique_ptr<stimLibrary> library, const std::string& path) {
+  // With no plot window the current state (the start-up one, or the last
+  // window's) takes the library; else a fresh one.
+  stimWindowState* state = stimWindowState::current();
+  std::unique_ptr<stimWindowState> fresh;
+  if (!state || state->window || !windows().empty()) {
+    fresh = std::make_unique<stimWindowState>();
+    state = fresh.get();
+  }
+  state->setLibrary(std::shared_ptr<stimLibrary>(std::move(library)));
+  state->setPath(path.empty() ? nullptr : path.c_str());
+  const HWND window = makeWindowFor(state);
+  if (!window) {
+    state->releaseLibrary();
+    state->setPath(nullptr);
+    return nullptr;
+  }
+  if (fresh) m_states.push_back(std::move(fresh));
+  return window;
+}
+
+HWND tvProgramWindows::newView(HWND from) {
+  stimWindowState* source = stateOf(from);
+  if (!source) return nullptr;
+  const std::string title = titleOf(from);
+  std::unique_ptr<stimWindowState> view = stimWindowState::copyView(*source);
+  if (!view) return nullptr;
+  const HWND window = makeWindowFor(view.get());
+  if (!window) return nullptr;
+  m_states.push_back(std::move(view));
+  setTitle(window, title);
+  return window;
+}
+
+void tvProgramWindows::closeWindow(HWND window) {
+  PlotWindow* w = plotWindowOf(window);
+  stimWindowState* state = w ? stimWindowState::ofRecords(w->windowData) : nullptr;
+  if (!state) return;
+  closeLibraryWithLastWindow(*state);
+  state->records = nullptr;
+  state->window = nullptr;
+  // The window's plots, labels and records go with it.
+  SendMessage(GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+  if (windows().empty()) {
+    // The last state stays the current one for the next open.
+    stimWindowState::activate(state);
+    return;
+  }
+  for (auto it = m_states.begin(); it != m_states.end(); ++it)
+    if (it->get() == state) {
+      m_states.erase(it);
+      break;
+    }
+  if (PlotWindow* head = g_plotWindowList.Head()) makeCurrent(head->hwnd);
+}
+
+void tvProgramWindows::refreshMenus() { m_menu.refreshFrameMenus(); }
+
+void tvProgramWindows::addRecentFile(const std::string& path) { m_menu.addRecentFile(path.c_str()); }
+
+std::string tvProgramWindows::recentFile(int index) {
+  const char* entry = m_menu.recentFile(index);
+  return entry ? std::string(entry) : std::string();
+}
+
+void tvProgramWindows::rebuildRecentFiles() { m_menu.rebuildRecentFiles(); }
+
+void tvProgramWindows::setStatus(const std::string& text) { wlStatusLine::setText(text.c_str(), 0, 0); }
+
+void tvProgramWindows::runDisplayCommands(stimLibrary& library) { ::runDisplayCommands(library); }
+
+void tvProgramWindows::captureDisplayState(HWND window, stimLibrary&) {
+  if (stimWindowState* state = stateOf(window)) WriteDisplayState(*state);
+}
+
+void tvProgramWindows::bringToFront() {
+  if (const HWND main = mainWindow()) SetForegroundWindow(main);
+}
+
+void tvProgramWindows::arrange(UINT message, WPARAM how) {
+  const HWND client = m_menu.host().mdiClient ? m_menu.host().mdiClient() : nullptr;
+  if (client) SendMessage(client, message, how, 0);
+}
+
+void tvProgramWindows::quit() {
+  m_menu.setClosing();
+  PostQuitMessage(0);
+}
+
+tvFileCommands* installFileCommands(tvMenu& menu) {
+  if (!g_fileCommands) {
+    g_programWindows = new tvProgramWindows(menu);
+    g_fileCommands = new tvFileCommands(*g_programWindows);
+  }
+  g_fileCommands->registerWith(menu);
+  return g_fileCommands;
+}
+
+tvFileCommands* tivakFileCommands() { return g_fileCommands; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "plot/model/axis_layout.h"
 #include "plot/model/plot_memory.h"
@@ -78,6 +79,32 @@ int plotOfAxis(const PlotWindowData& w, const PlotAxis* xAxis) {
   return -1;
 }
 
+// The trace records of the stimuli the plot's analog table holds past its
+// last trace, appended to its last y axis (so that every earlier trace
+// keeps its position): the stimulus's name and range.
+void makeMissingTraces(const stimWindowState& state, Plot& plot, int index) {
+  if (plot.yAxisCount < 1) return;
+  PlotAxis* axis = plot.yAxes[plot.yAxisCount - 1];
+  const std::vector<stimBase*>& table = state.plot(index).analog;
+  for (std::size_t k = static_cast<std::size_t>(PlotTraceTotal(&plot)); k < table.size() && table[k]; ++k) {
+    if (!axis || !axis->traces || axis->traceCount >= axis->traceSlots) return;
+    PlotTrace* trace = TraceNew();
+    if (!trace) return;
+    trace->kind = 1;
+    trace->text = PlotStrDup(table[k]->nameText());
+    if (!trace->text) {
+      TraceFree(trace);
+      return;
+    }
+    double lo = 0, hi = 0;
+    if (stimValueRange(table[k], &lo, &hi)) {
+      trace->cachedMin = lo;
+      trace->cachedMax = hi;
+    }
+    axis->traces[axis->traceCount++] = trace;
+  }
+}
+
 }  // namespace
 
 bool stimValueRange(stimBase* s, double* low, double* high) {
@@ -144,13 +171,15 @@ int stimAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVaria
   double low = kRangeStart, high = 0;
   bool anyEnd = false;
   for (int i = first; i <= last; ++i) {
+    // The data maximum is kept whatever the axis: the universe of a manual
+    // axis reaches it.
+    double end = 0;
+    const bool got = state && latestEndTime(*state, i, &end);
+    if (state) state->plot(i).limits.dataXMax = got ? end : 0;
     double lo = 0, hi = 0;
     if (automatic) {
-      double end = 0;
-      const bool got = state && latestEndTime(*state, i, &end);
       if (got) anyEnd = true;
       hi = got ? end : 0;
-      if (state) state->plot(i).limits.dataXMax = hi;
     } else if (manual) {
       lo = std::max(0.0, xAxis->userMin);
       hi = xAxis->userMax;
@@ -202,6 +231,8 @@ int PlotAxisAutoScale(int plotIndex, int j, int recompute) {
   if (j < 0 || j >= plot->yAxisCount || !plot->yAxes[j]) return -1;
   PlotAxis& a = *plot->yAxes[j];
   const double oldStart = a.worldStart, oldEnd = a.worldEnd;
+
+  if (state && j == plot->yAxisCount - 1) makeMissingTraces(*state, *plot, plotIndex);
 
   double low = 0, high = 0;
   const bool haveData = state && stimAxisDataRange(plotIndex, j, &low, &high);
@@ -291,6 +322,8 @@ int autoFitPlot(int plotIndex) {
     Plot* p = w->plots[i];
     for (int j = 0; p && j < p->yAxisCount; ++j) tivak::PlotAxisAutoScale(i, j, 1);
   }
+  const stimWindowState* state = stateOfCurrentWindow();
+  if (state && !state->drawing) return 1;
   for (int i = first; i <= last; ++i) {
     if (!w->plots[i] || !w->plots[i]->window) continue;
     PlotEraseArea(i);

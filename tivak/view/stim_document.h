@@ -31,8 +31,8 @@ constexpr int kStimRowLimit = 75;
 constexpr std::uint32_t kStimRowShowRepeats = 0x1;
 
 // One digital row of a plot: the stimulus it shows, the radix its values
-// are written in (kRadixHex ... of tivak/model/stim_options.h; 0: the
-// stimulus's own) and its flags.
+// are written in (kRadixHex ... of tivak/model/stim_options.h; 0: the row
+// is drawn as a signal, a multi-bit value then in binary) and its flags.
 struct stimRowEntry {
   stimBase* stimulus = nullptr;
   std::int32_t radix = 0;
@@ -118,6 +118,13 @@ class stimWindowState {
   // current ones.
   static void movePlot(int a, int b);
 
+  // Makes this state's plot window: the state activated, fresh window
+  // records made current, the first plot built on them (createFirstPlot
+  // with flag; the host makes the window), the window owning the records,
+  // laid out and marked for drawing. 1; 0 when the window cannot be made
+  // (nothing of it is left; the records current before are again).
+  int createPlotWindow(int flag);
+
   // The stimulus drawn as trace position of plot index, or null.
   stimBase* analogAt(int plotIndex, int position) const;
   // The first free analog slot of a plot (-1 when full or not allocated).
@@ -132,6 +139,9 @@ class stimWindowState {
   double valueResolution = 0;
   // While off, nothing of the window is drawn.
   bool drawing = true;
+  // What changed since the window was last repainted (tivak/view/
+  // stim_traces.h: kRepaint...), cleared by the repaint.
+  std::uint32_t repaintFlags = 0;
   // The window's interactive edits (the top one gets the mouse).
   StimEditStack edits;
 

@@ -155,3 +155,11 @@ int TivakPlotHost::DigitalMessageAt(int, double, int*, int*) { return 0; }
 int TivakPlotHost::LoadedSectionPageInfo(int, PageSectionInfo*) { return 0; }
 
 void TivakPlotHost::PrinterSetOrientation(int orientation) { printOrientation = orientation; }
+
+int TivakPlotHost::GroupAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVariable, int logScale) {
+  return stimAxisLayout(xAxis, xVariableSlot, xVariable, logScale);
+}
+
+int TivakPlotHost::AxisAutoScale(int plotIndex, int yAxisIndex, int recompute) {
+  return tivak::PlotAxisAutoScale(plotIndex, yAxisIndex, recompute);
+}

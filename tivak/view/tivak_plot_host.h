@@ -69,6 +69,10 @@ class TivakPlotHost : public PlotHost {
   int DigitalMessageAt(int variable, double x, int* section, int* number) override;
   int LoadedSectionPageInfo(int index, PageSectionInfo* info) override;
   void PrinterSetOrientation(int orientation) override;
+  // The editor's own axis fitting (tivak/view/axis_fit.h) wherever the
+  // engine lays out a group's x axis or scales a y axis.
+  int GroupAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVariable, int logScale) override;
+  int AxisAutoScale(int plotIndex, int yAxisIndex, int recompute) override;
 
   // Set by the program once its frame exists (none owned).
   HWND mainWindow = nullptr;

@@ -79,7 +79,6 @@ class FakeWindows : public tvFileWindows {
     if (currentWindow == window) currentWindow = list.empty() ? nullptr : list.front().handle;
     ++closed;
   }
-  void enableWindowItems() override {}
   void refreshMenus() override { ++refreshes; }
   void addRecentFile(const std::string& path) override { recentAdded.push_back(path); }
   std::string recentFile(int index) override { return recent[index]; }
@@ -328,6 +327,34 @@ TEST_F(FileCommandsTest, FileNewWithTwoLinesThatAreNoAnswerIsOutOfSyncOnTheSecon
   EXPECT_FALSE(windows.list[0].library->modified());
 }
 
+// Another program's File New of a name not on disk, with the text going on
+// (as the schematic editor's does, with a Stimulus command): the inner open
+// is received too and writes the file at once (the writer's two header
+// lines), so that the sender can refer to it; the same from a command file
+// leaves the disk alone until a save.
+TEST_F(FileCommandsTest, AReceivedFileNewOfANewNameWritesTheFileAtOnce) {
+  const std::string received = dir.win("work/sent.stl");
+  CIpcTextSource text((received + "\nOK\nStimulus Get").c_str());
+  g_playback.active = &text;
+  commands.fileNew();
+  g_playback.active = nullptr;
+  ASSERT_EQ(windows.list.size(), 1u);
+  EXPECT_EQ(windows.list[0].path, received);
+  std::ifstream in(dir.host("work/sent.stl"));
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved.find("* " + received + " written on "), 0u) << saved;
+  EXPECT_NE(saved.find("\n* by Stimulus Editor -- 8.0"), std::string::npos) << saved;
+
+  dir.write("work/played.cmd", dir.win("work/played.stl") + "\nOK\n");
+  CommandFile file(dir.win("work/played.cmd").c_str());
+  g_playback.active = g_playback.running = &file;
+  commands.fileNew();
+  g_playback.active = g_playback.running = nullptr;
+  EXPECT_EQ(windows.list.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(dir.host("work/played.stl")));
+  EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
+}
+
 TEST_F(FileCommandsTest, WindowCloseOfOneOfTwoViewsAsksNothingAndKeepsTheLibrary) {
   HWND first = openModified(dir.win("work/v.stl"));
   commands.windowNew();
@@ -376,6 +403,25 @@ TEST(LastWindowClose, OnlyTheLastViewGivesUpTheLibraryItsPathAndItsTables) {
   EXPECT_EQ(second->library(), nullptr);
   EXPECT_TRUE(second->path().empty());
   EXPECT_FALSE(second->plot(0).allocated());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileCommandsMenu, TheHandlersRegisterForTheFileAndWindowCommandsAndGoAgain) {
+  FakeWindows windows;
+  tvFileCommands commands(windows);
+  tvMenu menu;
+  commands.registerWith(menu);
+  const UINT handled[] = {kTvFileNew,    kTvFileOpen,    kTvFileClose,        kTvFileSave,
+                          kTvFileSaveAs, kTvFileExit,    kTvFileRecent1,      kTvFileRecent4,
+                          kTvWindowNew,  kTvWindowClose, kTvWindowTitle,      kTvWindowTile,
+                          kTvWindowCascade, kTvWindowTileHorizontal, kTvWindowTileVertical};
+  for (UINT command : handled) EXPECT_TRUE(menu.hasHandler(command)) << command;
+  EXPECT_FALSE(menu.hasHandler(kTvFileLogCommands));
+  tvFileCommands::unregisterFrom(menu);
+  for (UINT command : handled) EXPECT_FALSE(menu.hasHandler(command)) << command;
 }
 
 }  // namespace
