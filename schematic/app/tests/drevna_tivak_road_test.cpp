@@ -35,6 +35,7 @@
 #include "schematic/view/command_table.h"
 #include "schematic/view/drevna_view.h"
 #include "schematic/view/page_edit_context.h"
+#include "quenta/tests/hub_peer.h"
 
 namespace {
 namespace drevna_tivak_road_test {
@@ -43,17 +44,6 @@ namespace td = kstv::testdriver;
 
 std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
 
-// The mode bits holder has on path, as the hub's records answer.
-int Bits(const std::string& path, DWORD holder) {
-  int bits = 0;
-  for (const int bit : {1, 2}) {
-    BOOL isFree = TRUE;
-    DWORD who = 0;
-    IpcQueryFileHolder(path.c_str(), bit, &isFree, &who);
-    if (!isFree && who == holder) bits |= bit;
-  }
-  return bits;
-}
 
 // The titles of the stimulus editor's plot windows.
 std::vector<std::string> PlotTitles() {
@@ -130,7 +120,7 @@ TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndT
       app, texts, [&] { return std::find(texts.begin(), texts.end(), notice) != texts.end(); }, 30000))
       << "no \"" << notice << "\"; got " << texts.size() << " texts";
   for (const std::string& text : texts) EXPECT_EQ(text, notice);
-  EXPECT_TRUE(PumpUntil(app, texts, [&] { return Bits(library, editor) == 2; }, 30000));
+  EXPECT_TRUE(PumpUntil(app, texts, [&] { return hub_peer::HeldModes(library, editor) == 2; }, 30000));
   EXPECT_TRUE(PumpUntil(
       app, texts, [] { return PlotTitles() == std::vector<std::string>{"three_pages.stl"}; }, 30000));
 
@@ -147,7 +137,7 @@ TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndT
   // The schematic editor's close of the file: the window goes and the
   // library is no longer held.
   app->GetLaunchTools()->CloseStimulusFile(library.c_str());
-  EXPECT_TRUE(PumpUntil(app, texts, [&] { return Bits(library, editor) == 0; }, 30000)) << "still held";
+  EXPECT_TRUE(PumpUntil(app, texts, [&] { return hub_peer::HeldModes(library, editor) == 0; }, 30000)) << "still held";
   EXPECT_TRUE(PumpUntil(app, texts, [] { return PlotTitles().empty(); }, 30000));
 
   // The stimulus editor this test had started ends by its process id.

@@ -72,17 +72,6 @@ class TivakLinkRoad : public hub_peer::HubPeerTest {
     return frame;
   }
 
-  // The mode bits holder has on path, as the hub's records answer.
-  static int Bits(const std::string& path, DWORD holder) {
-    int bits = 0;
-    for (const int bit : {1, 2}) {
-      BOOL isFree = TRUE;
-      DWORD who = 0;
-      IpcQueryFileHolder(path.c_str(), bit, &isFree, &who);
-      if (!isFree && who == holder) bits |= bit;
-    }
-    return bits;
-  }
 
   // The titles of the editor's plot windows.
   static std::vector<std::string> PlotTitles() {
@@ -114,7 +103,7 @@ TEST_F(TivakLinkRoad, ReceivedTextsOpenSaveAndCloseWithTheirHoldsAndOnlyTheRecei
   HWND frame = StartEditor({"-c", dir_.host("work/run1")});
   ASSERT_NE(frame, nullptr);
   const DWORD editor = IdFromHwnd(frame);
-  EXPECT_TRUE(td::WaitUntil([&] { return Bits(b, editor) == 2; }, 30000)) << "b.stl is not held open";
+  EXPECT_TRUE(td::WaitUntil([&] { return hub_peer::HeldModes(b, editor) == 2; }, 30000)) << "b.stl is not held open";
 
   IpcNotify(kIpcCmdAppText, ("File Open\n" + a + "\nOK").c_str(), frame);
   std::vector<std::string> notices;
@@ -125,7 +114,7 @@ TEST_F(TivakLinkRoad, ReceivedTextsOpenSaveAndCloseWithTheirHoldsAndOnlyTheRecei
       },
       30000));
   EXPECT_EQ(notices, (std::vector<std::string>{"OKtoAddStimuli " + a}));
-  EXPECT_EQ(Bits(a, editor), 2);
+  EXPECT_EQ(hub_peer::HeldModes(a, editor), 2);
   EXPECT_TRUE(td::WaitUntil([] { return PlotTitles().size() == 2; }, 30000));
 
   // The save writes a.stl again (its time, set an hour back, moves on),
@@ -136,11 +125,11 @@ TEST_F(TivakLinkRoad, ReceivedTextsOpenSaveAndCloseWithTheirHoldsAndOnlyTheRecei
   IpcNotify(kIpcCmdAppText, ("File Save\n" + a + "\nOK").c_str(), frame);
   EXPECT_TRUE(td::WaitUntil([&] { return std::filesystem::last_write_time(a) != aged; }, 30000))
       << "a.stl was not written";
-  EXPECT_TRUE(td::WaitUntil([&] { return Bits(a, editor) == 2; }, 30000));
+  EXPECT_TRUE(td::WaitUntil([&] { return hub_peer::HeldModes(a, editor) == 2; }, 30000));
 
   IpcNotify(kIpcCmdAppText, ("File Close\n" + a + "\nOK").c_str(), frame);
-  EXPECT_TRUE(td::WaitUntil([&] { return Bits(a, editor) == 0; }, 30000)) << "a.stl is still held";
-  EXPECT_EQ(Bits(b, editor), 2);
+  EXPECT_TRUE(td::WaitUntil([&] { return hub_peer::HeldModes(a, editor) == 0; }, 30000)) << "a.stl is still held";
+  EXPECT_EQ(hub_peer::HeldModes(b, editor), 2);
   EXPECT_TRUE(td::WaitUntil([] { return PlotTitles() == std::vector<std::string>{"b.stl"}; }, 30000));
   EXPECT_EQ(hub_peer::ReceivedTexts(peerLog_, kIpcCmdAppText).size(), 1u);
 }
@@ -168,7 +157,7 @@ TEST_F(TivakLinkRoad, AReceivedOpenOfAFileAnotherEditorHoldsWarnsAndOpensNoWindo
       30000))
       << err;
   EXPECT_TRUE(PlotTitles().empty());
-  EXPECT_EQ(Bits(c, IdFromHwnd(frame)), 0);
+  EXPECT_EQ(hub_peer::HeldModes(c, IdFromHwnd(frame)), 0);
 }
 
 }  // namespace tivak_link_road_test
