@@ -58,7 +58,9 @@ bool BringUpRunningCopy() {
   HWND first = FindWindow(kTivakFrameClass, nullptr);
   if (!first) return false;
   SetForegroundWindow(first);
-  if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
+  // The window may be another process's: it restores itself when it
+  // takes the system command.
+  if (IsIconic(first)) PostMessage(first, WM_SYSCOMMAND, SC_RESTORE, 0);
   SetActiveWindow(first);
   return true;
 }
