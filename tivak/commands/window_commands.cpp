@@ -305,4 +305,13 @@ tvFileCommands* installFileCommands(tvMenu& menu) {
   return g_fileCommands;
 }
 
+void uninstallFileCommands(tvMenu& menu) {
+  if (!g_fileCommands) return;
+  tvFileCommands::unregisterFrom(menu);
+  delete g_fileCommands;
+  delete g_programWindows;
+  g_fileCommands = nullptr;
+  g_programWindows = nullptr;
+}
+
 tvFileCommands* tivakFileCommands() { return g_fileCommands; }

@@ -68,4 +68,7 @@ class tvProgramWindows : public tvFileWindows {
 // The program's File and Window handlers (over tvProgramWindows of menu),
 // made once and registered with menu; tivakFileCommands() null before.
 tvFileCommands* installFileCommands(tvMenu& menu);
+// The handlers taken away from menu and the objects ended (before the menu
+// goes); the windows' states end with them.
+void uninstallFileCommands(tvMenu& menu);
 tvFileCommands* tivakFileCommands();

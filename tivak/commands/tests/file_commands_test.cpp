@@ -422,6 +422,16 @@ TEST(FileCommandsMenu, TheHandlersRegisterForTheFileAndWindowCommandsAndGoAgain)
   EXPECT_FALSE(menu.hasHandler(kTvFileLogCommands));
   tvFileCommands::unregisterFrom(menu);
   for (UINT command : handled) EXPECT_FALSE(menu.hasHandler(command)) << command;
+
+  // The program's own: made once, taken away again.
+  tvFileCommands* installed = installFileCommands(menu);
+  ASSERT_NE(installed, nullptr);
+  EXPECT_EQ(tivakFileCommands(), installed);
+  EXPECT_EQ(installFileCommands(menu), installed);
+  EXPECT_TRUE(menu.hasHandler(kTvFileSave));
+  uninstallFileCommands(menu);
+  EXPECT_EQ(tivakFileCommands(), nullptr);
+  EXPECT_FALSE(menu.hasHandler(kTvFileSave));
 }
 
 }  // namespace
