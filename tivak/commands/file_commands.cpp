@@ -388,6 +388,8 @@ int tvFileCommands::fileSave(bool saveAs) {
     if (answer != MSGBOX_OK) return 0;
   }
   const bool newName = previous.empty() || !sameStimulusFile(target, previous);
+  // The own name, however the dialog spelled it.
+  if (!newName) target = previous;
   if (newName ? !stimLockForSaveAs(target.c_str(), previous.c_str()) : !stimLockForSave(target.c_str())) return 0;
   m_windows.captureDisplayState(window, *library);
   const int written = writeLibrary(*library, target, m_windows.mainWindow());
