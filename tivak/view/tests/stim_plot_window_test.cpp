@@ -94,11 +94,7 @@ class StimPlotWindows : public ::testing::Test {
     SetPlotHost(&host);
     host.mainWindow = frame;
     host.mdiClient = client;
-    host.makeWindow = [this](HWND mdiClient, const char* title, int argument) -> PlotWindow* {
-      stimPlotWindow* window = stimPlotWindow::make(mdiClient, &display, argument);
-      if (window && !window->creationFailed) window->SetTitle(title, 0);
-      return window;
-    };
+    host.options = &display;
   }
 
   void TearDown() override {
