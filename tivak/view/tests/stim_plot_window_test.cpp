@@ -29,6 +29,7 @@
 #include "plot/window/plot_window_list.h"
 #include "plot/window/rubber_band.h"
 #include "plot/window/view_change.h"
+#include "plot/window/cursor_readout.h"
 #include "plot/window/view_history.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_digital.h"
@@ -419,6 +420,23 @@ TEST_F(StimPlotWindows, RenamingToNoNameLeavesNoNameTextsAndRepaintsOnlyTheLegen
   EXPECT_EQ(StimPlotMarkChanged(&pulse, &library), 1);
   EXPECT_EQ(stateOf(window).repaintFlags, kRepaintAnalog);
   EXPECT_EQ(StimPlotRepaintWindows(&library, true), 1);
+}
+
+// The measurement cursors stay off in the editor: switching them on in a
+// window with an analog and a digital stimulus answers 0, and no cursor or
+// read-out appears.
+TEST_F(StimPlotWindows, TheMeasurementCursorsNeverSwitchOn) {
+  stimLibrary library;
+  stimPlotWindow* window = open(&library, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  stimAnalog pulse("P", kStimPulse);
+  std::unique_ptr<stimDigital> clk = signal("CLK");
+  showTrace(window, pulse);
+  showRow(window, *clk);
+  EXPECT_EQ(window->CursorCommand(1, 0), 0);
+  EXPECT_EQ(window->cursorMode, 0);
+  EXPECT_EQ(g_cursorReadout, nullptr);
+  EXPECT_EQ(window->windowData->cursorsOn, 0);
 }
 
 // A plot showing the old and the new stimulus keeps one trace, the lower
