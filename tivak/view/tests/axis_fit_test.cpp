@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/window_layout.h"
+#include "plot/tests/test_host.h"
 #include "tivak/model/bus_value.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_digital.h"
@@ -50,7 +53,12 @@ class RecordingHost : public TivakPlotHost {
   void MessageBoxWarningCaption(const char* caption, const char* text, HWND) override {
     boxes.push_back(std::string(caption) + "|" + text);
   }
+  // The plot windows are made by the test on plain windows.
+  PlotWindow* PlotWindowForView(const char* title, int windowArgument) override {
+    return makeWindow ? makeWindow(title ? title : "", windowArgument) : nullptr;
+  }
   std::vector<std::string> boxes;
+  std::function<PlotWindow*(const char* title, int windowArgument)> makeWindow;
 };
 
 LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -62,7 +70,7 @@ LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 // A headless stimulus window: its records current, a window state current,
 // and the host making the plot window on a plain window.
-class StimWindow : public ::testing::Test {
+class StimAxisFit : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
@@ -76,7 +84,7 @@ class StimWindow : public ::testing::Test {
     setStimEditorOptions(&options);
     previousHost = GetPlotHost();
     SetPlotHost(&host);
-    host.makeWindow = [this](HWND, const char* title, int) -> PlotWindow* {
+    host.makeWindow = [this](const char* title, int) -> PlotWindow* {
       titles.push_back(title);
       auto* window = new PlotWindow(hwnd, nullptr);
       window->Create(&options, 0);
@@ -85,6 +93,7 @@ class StimWindow : public ::testing::Test {
     };
     g_plotCurrent.windowData = &data;
     g_plotCurrent.cursors = &cursors;
+    counters = g_plotWindowCounters;
     state = std::make_unique<stimWindowState>();
   }
 
@@ -102,6 +111,8 @@ class StimWindow : public ::testing::Test {
     setStimEditorOptions(nullptr);
     if (hwnd) DestroyWindow(hwnd);
     DesktopReset();
+    // The windows' letters start again for the next test.
+    g_plotWindowCounters = counters;
   }
 
   Plot& plot() { return *data.plots[0]; }
@@ -135,6 +146,7 @@ class StimWindow : public ::testing::Test {
   HWND hwnd = nullptr;
   std::unique_ptr<stimWindowState> state;
   std::vector<std::string> titles;
+  PlotWindowCounters counters;
 };
 
 // A PULSE from v1 to v2 starting at td with period per (rise, fall and
@@ -147,7 +159,7 @@ std::unique_ptr<stimAnalog> pulse(const char* name, const char* v1, const char* 
   return s;
 }
 
-TEST_F(StimWindow, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) {
+TEST_F(StimAxisFit, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) {
   struct Case {
     const char* path;
     const char* title;
@@ -194,7 +206,7 @@ TEST_F(StimWindow, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) 
   }
 }
 
-TEST_F(StimWindow, TheTimeAxisFitsTheLatestEndTimeAndBecomesManual) {
+TEST_F(StimAxisFit, TheTimeAxisFitsTheLatestEndTimeAndBecomesManual) {
   createFirstPlot(0);
   struct Case {
     const char* what;
@@ -235,7 +247,7 @@ TEST_F(StimWindow, TheTimeAxisFitsTheLatestEndTimeAndBecomesManual) {
   EXPECT_DOUBLE_EQ(limits.xUniverseMax, 4e-6);
 }
 
-TEST_F(StimWindow, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
+TEST_F(StimAxisFit, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
   createFirstPlot(0);
   auto atZero = pulse("Z", "0", "1", "0", "0");
   showAnalog(*atZero);
@@ -255,7 +267,29 @@ TEST_F(StimWindow, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
   EXPECT_DOUBLE_EQ(xAxis().worldEnd, 4e-6);
 }
 
-TEST_F(StimWindow, ADigitalRowsEndTimeFitsTheTimeAxis) {
+TEST_F(StimAxisFit, ARefitRedrawsTheGroupUnlessDrawingIsOff) {
+  createFirstPlot(0);
+  PlotWindow* window = plot().window;
+  plottest::RecordingCanvas recording(hwnd, options.screen);
+  PlotCanvas* screen = window->canvas;
+  window->canvas = &recording;
+  auto p = pulse("P", "0", "1", "1u", "1u");
+  showAnalog(*p);
+  state->drawing = false;
+  EXPECT_EQ(autoFitPlot(0), 1);
+  EXPECT_TRUE(recording.lines.empty());
+  EXPECT_TRUE(recording.texts.empty());
+  // Fitted all the same.
+  EXPECT_DOUBLE_EQ(xAxis().worldEnd, 4e-6);
+  state->drawing = true;
+  auto q = pulse("Q", "0", "2", "1u", "1u");
+  showAnalog(*q);
+  EXPECT_EQ(autoFitPlot(0), 1);
+  EXPECT_FALSE(recording.lines.empty());
+  window->canvas = screen;
+}
+
+TEST_F(StimAxisFit, ADigitalRowsEndTimeFitsTheTimeAxis) {
   createFirstPlot(0);
   stimDigital bit("S", kStimStim, 1);
   auto* rise = new stimTransition(1, EK_ASSIGN);
@@ -277,7 +311,7 @@ TEST_F(StimWindow, ADigitalRowsEndTimeFitsTheTimeAxis) {
   EXPECT_EQ(yAxis().rangeMode, kRangeNone);
 }
 
-TEST_F(StimWindow, AManualYAxisOverTheStimulusGetsTheWidenedUniverse) {
+TEST_F(StimAxisFit, AManualYAxisOverTheStimulusGetsTheWidenedUniverse) {
   createFirstPlot(0);
   auto p = pulse("P", "0", "1", "0", "1u");
   showAnalog(*p);
@@ -309,7 +343,7 @@ TEST_F(StimWindow, AManualYAxisOverTheStimulusGetsTheWidenedUniverse) {
   EXPECT_DOUBLE_EQ(state->plot(0).limits.yUniverseMax, 3);
 }
 
-TEST_F(StimWindow, ALogarithmicRangeThroughZeroIsRefused) {
+TEST_F(StimAxisFit, ALogarithmicRangeThroughZeroIsRefused) {
   createFirstPlot(0);
   yAxis().logScale = 1;
   struct Case {
@@ -337,7 +371,7 @@ TEST_F(StimWindow, ALogarithmicRangeThroughZeroIsRefused) {
   EXPECT_EQ(setCurrentYAxisRange(-1, 1, ' '), 1);
 }
 
-TEST_F(StimWindow, TheHostAnswersAStimulusTracesRangeFromTheStimulus) {
+TEST_F(StimAxisFit, TheHostAnswersAStimulusTracesRangeFromTheStimulus) {
   createFirstPlot(0);
   auto p = pulse("P", "-2", "5", "0", "1u");
   auto broken = pulse("B", "{nosuch}", "1", "0", "1u");
@@ -362,7 +396,7 @@ TEST_F(StimWindow, TheHostAnswersAStimulusTracesRangeFromTheStimulus) {
   EXPECT_EQ(hi, 2);
 }
 
-TEST_F(StimWindow, AStimulusInTheTableAloneGetsItsTraceRecordFromTheFit) {
+TEST_F(StimAxisFit, AStimulusInTheTableAloneGetsItsTraceRecordFromTheFit) {
   createFirstPlot(0);
   auto shown = pulse("SHOWN", "0", "1", "0", "1u");
   showAnalog(*shown);
@@ -381,7 +415,7 @@ TEST_F(StimWindow, AStimulusInTheTableAloneGetsItsTraceRecordFromTheFit) {
   EXPECT_EQ(yAxis().traceCount, 2);
 }
 
-TEST_F(StimWindow, TheEnginesLayoutFitsTheAxesThroughTheEditorsHost) {
+TEST_F(StimAxisFit, TheEnginesLayoutFitsTheAxesThroughTheEditorsHost) {
   createFirstPlot(0);
   auto p = pulse("P", "0", "1", "1u", "1u");  // ends at 4e-6
   showAnalog(*p);
@@ -404,7 +438,7 @@ class LayerWindow : public wlPlotWindow {
   int registerClass() override { return 1; }
 };
 
-TEST_F(StimWindow, AStatesPlotWindowOwnsFreshRecordsWithTheFirstPlot) {
+TEST_F(StimAxisFit, AStatesPlotWindowOwnsFreshRecordsWithTheFirstPlot) {
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
   wc.cbWndExtra = sizeof(void*);
@@ -413,7 +447,7 @@ TEST_F(StimWindow, AStatesPlotWindowOwnsFreshRecordsWithTheFirstPlot) {
   HWND child = CreateWindow("KstvStimLayerTestWnd", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
                             nullptr, nullptr);
   LayerWindow* made = nullptr;
-  host.makeWindow = [&](HWND, const char* title, int flag) -> PlotWindow* {
+  host.makeWindow = [&](const char* title, int flag) -> PlotWindow* {
     titles.push_back(title);
     made = new LayerWindow(child);
     wlPlotWindow::createOn(made, child, &options, flag);
