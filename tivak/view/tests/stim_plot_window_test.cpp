@@ -24,7 +24,6 @@
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_window_list.h"
-#include "plot/window/cursor_readout.h"
 #include "plot/window/view_history.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_digital.h"
@@ -421,7 +420,7 @@ TEST_F(StimPlotWindows, TheMeasurementCursorsNeverSwitchOn) {
   showRow(window, *clk);
   EXPECT_EQ(window->CursorCommand(1, 0), 0);
   EXPECT_EQ(window->cursorMode, 0);
-  EXPECT_EQ(g_cursorReadout, nullptr);
+  EXPECT_EQ(FindWindow(host.ReadoutLook().windowClass, nullptr), nullptr);
   EXPECT_EQ(window->windowData->cursorsOn, 0);
 }
 
