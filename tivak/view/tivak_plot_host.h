@@ -70,6 +70,9 @@ class TivakPlotHost : public PlotHost {
   // engine lays out a group's x axis or scales a y axis.
   int GroupAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVariable, int logScale) override;
   int AxisAutoScale(int plotIndex, int yAxisIndex, int recompute) override;
+  // The editor's traces are drawn from their stimuli and hold no data
+  // points for the measurement cursors to read: the cursors stay off.
+  bool MeasurementCursors() override { return false; }
 
   // Set by the program once its frame exists (none owned).
   HWND mainWindow = nullptr;
