@@ -192,13 +192,14 @@ stimDisplayState displayStateOf(const tvPlotDisplay& plot) {
   for (const std::string& name : plot.digitalRows) state.shown.push_back({name, true});
   for (const std::string& name : plot.analogRows) state.shown.push_back({name, false});
   if (!plot.xAxis) return state;
-  // The axis settings dialog's own order; a keyword without a value is
-  // written alone.
+  // The axis settings dialog's own order: the universe mode after the
+  // ranges.
   const bool analog = plot.yAxis != nullptr;
   const char yUnit = analog ? plot.yAxis->unit : ' ';
   state.axis.emplace_back("Xrange", shownRange(*plot.xAxis, 's'));
   if (analog) state.axis.emplace_back("Yrange", shownRange(*plot.yAxis, yUnit));
-  state.axis.emplace_back(plot.autoUniverse ? "AutoUniverse" : "ManualUniverse", "");
+  state.universe = plot.autoUniverse ? "AutoUniverse" : "ManualUniverse";
+  state.universeAt = state.axis.size();
   if (!plot.autoUniverse) {
     state.axis.emplace_back("Xuniverse", number(plot.xUniverseEnd, 's'));
     if (analog) state.axis.emplace_back("Yuniverse", pair(plot.yUniverseLow, plot.yUniverseHigh, yUnit));

@@ -242,6 +242,10 @@ void tvProgramWindows::closeWindow(HWND window) {
   closeLibraryWithLastWindow(*state);
   state->records = nullptr;
   state->window = nullptr;
+  if (g_playback.active && w->letter > 0) {
+    g_plotWindowCounters.reuseLetter = 1;
+    g_plotWindowCounters.reusedLetter = w->letter;
+  }
   // The window's plots, labels and records go with it.
   SendMessage(GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
   if (windows().empty()) {
@@ -267,6 +271,8 @@ std::string tvProgramWindows::recentFile(int index) {
 }
 
 void tvProgramWindows::rebuildRecentFiles() { m_menu.rebuildRecentFiles(); }
+
+void tvProgramWindows::retitleWindows() { g_plotWindowList.RetitleAll(); }
 
 void tvProgramWindows::setStatus(const std::string& text) { wlStatusLine::setText(text.c_str(), 0, 0); }
 
@@ -297,6 +303,15 @@ tvFileCommands* installFileCommands(tvMenu& menu) {
   }
   g_fileCommands->registerWith(menu);
   return g_fileCommands;
+}
+
+void uninstallFileCommands(tvMenu& menu) {
+  if (!g_fileCommands) return;
+  tvFileCommands::unregisterFrom(menu);
+  delete g_fileCommands;
+  delete g_programWindows;
+  g_fileCommands = nullptr;
+  g_programWindows = nullptr;
 }
 
 tvFileCommands* tivakFileCommands() { return g_fileCommands; }
