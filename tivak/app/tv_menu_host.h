@@ -6,5 +6,5 @@ class tvMenu;
 
 // Fills the library and plot readers of menu's host (libraryOpen,
 // libraryHasStimuli, plotPresent) from the current window state; the
-// frame's readers stay as they are. Call it after the host is set.
+// frame's readers stay as they are. The menu does it when it is made.
 void tvConnectMenuHost(tvMenu& menu);

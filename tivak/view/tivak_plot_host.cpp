@@ -6,6 +6,7 @@
 #include "plot/window/plot_window.h"
 #include "tivak/view/axis_fit.h"
 #include "tivak/view/stim_document.h"
+#include "tivak/view/stim_plot_window.h"
 #include "winlayer/wl_status.h"
 #include "zovad/app/section_set_release.h"
 #include "zovad/data/value_parse.h"
@@ -138,8 +139,10 @@ int TivakPlotHost::EditTextDialog(const char* prompt, const char* title, const c
 }
 
 PlotWindow* TivakPlotHost::PlotWindowForView(const char* title, int windowArgument) {
-  if (!makeWindow) return nullptr;
-  return makeWindow(mdiClient, title ? title : "", windowArgument);
+  if (!mdiClient || !options) return nullptr;
+  stimPlotWindow* window = stimPlotWindow::make(mdiClient, options, windowArgument);
+  if (window && !window->creationFailed) window->SetTitle(title ? title : "", 0);
+  return window;
 }
 
 // The editor shows no simulation messages: no window asks for a pane.

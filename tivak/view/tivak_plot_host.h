@@ -9,11 +9,9 @@
 // program without any.
 #pragma once
 
-#include <functional>
-
 #include "plot/model/plot_host.h"
 
-class stimOptions;
+class CDisplayOptions;
 
 class TivakPlotHost : public PlotHost {
  public:
@@ -56,9 +54,8 @@ class TivakPlotHost : public PlotHost {
   void StatusLineSetText(const char* text) override;
   int EditTextDialog(const char* prompt, const char* title, const char* initial, int capacity,
                      std::string* answer) override;
-  // The plot window of the view being opened, made by makeWindow (the
-  // plot window's creation, set by the program); null when it is not set
-  // or fails.
+  // A new stimulus plot window (an MDI child of mdiClient,
+  // stimPlotWindow::make) titled title; null without a frame.
   PlotWindow* PlotWindowForView(const char* title, int windowArgument) override;
   void SetActivePlotWindow(PlotWindow* window) override { activePlotWindow = window; }
   PlotMessagePane* MessagePaneCreate(PlotWindow* window, const char* text) override;
@@ -73,14 +70,14 @@ class TivakPlotHost : public PlotHost {
   // engine lays out a group's x axis or scales a y axis.
   int GroupAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVariable, int logScale) override;
   int AxisAutoScale(int plotIndex, int yAxisIndex, int recompute) override;
+  // The editor's traces are drawn from their stimuli and hold no data
+  // points for the measurement cursors to read: the cursors stay off.
+  bool MeasurementCursors() override { return false; }
 
   // Set by the program once its frame exists (none owned).
   HWND mainWindow = nullptr;
   HWND mdiClient = nullptr;
-  stimOptions* options = nullptr;
-  // Makes the MDI child plot window titled title (windowArgument as the
-  // engine passes it); null when it cannot be made.
-  std::function<PlotWindow*(HWND mdiClient, const char* title, int windowArgument)> makeWindow;
+  CDisplayOptions* options = nullptr;
   PlotWindow* activePlotWindow = nullptr;
   int printOrientation = 1;
 };

@@ -24,7 +24,6 @@
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "tivak/app/tv_menu.h"
-#include "tivak/app/tv_menu_host.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/view/stim_document.h"
 #include "winlayer/wl_status.h"
@@ -445,12 +444,14 @@ TEST_F(TivakMenu, TheRecentFilesFollowExitInTheFileMenu) {
   EXPECT_EQ(menu.recentItemsShown(), 2);
 }
 
-// The document's readers: no state, a state without library, a library
-// without stimuli, one with a stimulus; the refresh follows the current
-// state.
+// The document's readers, which the menu starts with and a frame's host
+// leaves in place: no state, a state without library, a library without
+// stimuli, one with a stimulus; the refresh follows the current state.
 TEST_F(TivakMenu, TheConnectedHostReadsTheCurrentWindowsLibrary) {
   tvMenu menu;
-  tvConnectMenuHost(menu);
+  tvMenuHost frameOnly;
+  frameOnly.setFrameTitle = [this](const char* title) { titles.push_back(title); };
+  menu.setHost(frameOnly);
   HandleAll(menu);
   menu.applyStartState(true, true);
   auto refreshed = [&] {
@@ -469,6 +470,7 @@ TEST_F(TivakMenu, TheConnectedHostReadsTheCurrentWindowsLibrary) {
   EXPECT_FALSE(menu.host().plotPresent());
   state.reset();
   EXPECT_EQ(refreshed(), std::make_pair(false, false));
+  EXPECT_FALSE(titles.empty());
 }
 
 }  // namespace tv_menu_test

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/window_layout.h"
 #include "plot/tests/test_host.h"
@@ -51,7 +53,12 @@ class RecordingHost : public TivakPlotHost {
   void MessageBoxWarningCaption(const char* caption, const char* text, HWND) override {
     boxes.push_back(std::string(caption) + "|" + text);
   }
+  // The plot windows are made by the test on plain windows.
+  PlotWindow* PlotWindowForView(const char* title, int windowArgument) override {
+    return makeWindow ? makeWindow(title ? title : "", windowArgument) : nullptr;
+  }
   std::vector<std::string> boxes;
+  std::function<PlotWindow*(const char* title, int windowArgument)> makeWindow;
 };
 
 LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -77,7 +84,7 @@ class StimAxisFit : public ::testing::Test {
     setStimEditorOptions(&options);
     previousHost = GetPlotHost();
     SetPlotHost(&host);
-    host.makeWindow = [this](HWND, const char* title, int) -> PlotWindow* {
+    host.makeWindow = [this](const char* title, int) -> PlotWindow* {
       titles.push_back(title);
       auto* window = new PlotWindow(hwnd, nullptr);
       window->Create(&options, 0);
@@ -86,6 +93,7 @@ class StimAxisFit : public ::testing::Test {
     };
     g_plotCurrent.windowData = &data;
     g_plotCurrent.cursors = &cursors;
+    counters = g_plotWindowCounters;
     state = std::make_unique<stimWindowState>();
   }
 
@@ -103,6 +111,8 @@ class StimAxisFit : public ::testing::Test {
     setStimEditorOptions(nullptr);
     if (hwnd) DestroyWindow(hwnd);
     DesktopReset();
+    // The windows' letters start again for the next test.
+    g_plotWindowCounters = counters;
   }
 
   Plot& plot() { return *data.plots[0]; }
@@ -136,6 +146,7 @@ class StimAxisFit : public ::testing::Test {
   HWND hwnd = nullptr;
   std::unique_ptr<stimWindowState> state;
   std::vector<std::string> titles;
+  PlotWindowCounters counters;
 };
 
 // A PULSE from v1 to v2 starting at td with period per (rise, fall and
@@ -436,7 +447,7 @@ TEST_F(StimAxisFit, AStatesPlotWindowOwnsFreshRecordsWithTheFirstPlot) {
   HWND child = CreateWindow("KstvStimLayerTestWnd", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
                             nullptr, nullptr);
   LayerWindow* made = nullptr;
-  host.makeWindow = [&](HWND, const char* title, int flag) -> PlotWindow* {
+  host.makeWindow = [&](const char* title, int flag) -> PlotWindow* {
     titles.push_back(title);
     made = new LayerWindow(child);
     wlPlotWindow::createOn(made, child, &options, flag);
