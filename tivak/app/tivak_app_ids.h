@@ -15,8 +15,5 @@ constexpr unsigned kTivakOneCopyOnlyText = 8148;
 constexpr unsigned kTivakMinimisedText = 8197;
 // The main window could not be made.
 constexpr unsigned kTivakNoWindowText = 8217;
-// A library named on the command line while no File commands are there
-// to open it (%s the path).
-constexpr unsigned kTivakNoFileCommandsText = 12610;
 // The version the program gives.
 inline constexpr char kTivakVersion[] = "8.0";

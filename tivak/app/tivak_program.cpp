@@ -1,12 +1,7 @@
 // The stimulus editor's program object.
 #include "tivak/app/tivak_program.h"
 
-#include <cstdio>
-
-#include "platform/kernel/strings.h"
 #include "platform/window/window.h"
-#include "tivak/app/tivak_app_ids.h"
-#include "winlayer/wl_app.h"
 #include "tivak/app/tivak_frame.h"
 #include "tivak/app/tivak_toolbar.h"
 #include "tivak/app/tv_menu.h"
@@ -94,15 +89,3 @@ void tvProgram::registerViewBars() {
   m_menu->setHandler(kTvViewToolbar, [this](tvCommandCall&) { showToolbar(-1); });
 }
 
-void tvProgram::openStartupFile(const char* path) {
-  if (!path) return;
-  if (m_openFile) {
-    m_openFile(path);
-    return;
-  }
-  char format[200] = "";
-  LoadString(nullptr, kTivakNoFileCommandsText, format, sizeof format);
-  char text[600];
-  std::snprintf(text, sizeof text, format, path);
-  MessageBox(mainWindow(), text, nullptr, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
-}

@@ -6,7 +6,6 @@
 // runs (null before and after, and in tests that make none).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/window/wintypes_ui.h"
@@ -65,13 +64,6 @@ class tvProgram {
   // View Status Line and View Toolbar run the two above.
   void registerViewBars();
 
-  // How a library is opened without the file dialog (the File commands
-  // set it): path and message level.
-  using FileOpener = std::function<void(const char* path)>;
-  void setFileOpener(FileOpener open) { m_openFile = std::move(open); }
-  // The library named on the command line, opened quietly; without the
-  // File commands the program says it cannot open it.
-  void openStartupFile(const char* path);
 
  private:
   std::string m_iniFile;
@@ -82,7 +74,6 @@ class tvProgram {
   wlStatusLine* m_status = nullptr;
   HelpFile* m_editorHelp = nullptr;
   HelpFile* m_simulatorHelp = nullptr;
-  FileOpener m_openFile;
 };
 
 // The running program's object, null when none runs. The object enters

@@ -14,16 +14,26 @@
 #include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
+#include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/draw_hooks.h"
 #include "tivak/app/tivak_app_ids.h"
 #include "tivak/app/tivak_frame.h"
 #include "tivak/app/tivak_ipc_client.h"
 #include "tivak/app/tivak_program.h"
 #include "tivak/app/tivak_toolbar.h"
 #include "tivak/app/tv_menu.h"
+#include "tivak/app/tv_menu_host.h"
 #include "tivak/commands/command_files.h"
+#include "tivak/commands/file_commands.h"
+#include "tivak/commands/window_commands.h"
 #include "tivak/commands/startup_files.h"
 #include "tivak/model/stim_options.h"
+#include "tivak/view/digital_rows.h"
+#include "tivak/view/stim_document.h"
+#include "tivak/view/stim_plot_ops.h"
+#include "tivak/view/stim_plot_window.h"
+#include "tivak/view/tivak_plot_host.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_heap.h"
 #include "winlayer/wl_loop.h"
@@ -49,7 +59,9 @@ bool BringUpRunningCopy() {
   HWND first = FindWindow(kTivakFrameClass, nullptr);
   if (!first) return false;
   SetForegroundWindow(first);
-  if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
+  // The window may be another process's: it restores itself when it
+  // takes the system command.
+  if (IsIconic(first)) PostMessage(first, WM_SYSCOMMAND, SC_RESTORE, 0);
   SetActiveWindow(first);
   return true;
 }
@@ -129,6 +141,23 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   host.mdiClient = [frameObject] { return frameObject->m_mdiClient; };
   host.setFrameTitle = [&program](const char* text) { program.setTitle(text); };
   menu->setHost(host);
+  // The item states read the current window's library and plot.
+  tvConnectMenuHost(*menu);
+
+  // The engine draws stimuli and the editor's digital rows, lays out and
+  // scales the editor's axes and makes its plot windows through the host.
+  PlotSetDrawHooks(&drawStimulusTrace, &drawDigitalRow);
+  auto plotHost = std::make_unique<TivakPlotHost>();
+  plotHost->mainWindow = frame->window();
+  plotHost->mdiClient = frame->m_mdiClient;
+  plotHost->options = options.get();
+  plotHost->makeWindow = [&options](HWND client, const char* windowTitle, int windowArgument) -> PlotWindow* {
+    stimPlotWindow* window = stimPlotWindow::make(client, options.get(), windowArgument);
+    if (window) window->SetTitle(windowTitle, 0);
+    return window;
+  };
+  SetPlotHost(plotHost.get());
+  installFileCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
   std::unique_ptr<tvToolbar> toolbar;
@@ -169,7 +198,8 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
     SetCursor(before);
     fedisableexcept(FE_ALL_EXCEPT);
     // The first plain word names the library to open, quietly.
-    if (!words.empty()) program.openStartupFile(words[0].c_str());
+    if (!words.empty())
+      if (tvFileCommands* files = tivakFileCommands()) files->fileOpen(words[0].c_str(), kTvOpenAllMessages);
     exitCode = loop->run(frameObject, wlMessageLoop::kMdiAccelerators);
     // File Exit ends the loop itself: the window's place is still to be
     // written then.
@@ -194,6 +224,10 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   toolbar.reset();
   program.setFrame(nullptr);
   frame.reset();
+  SetPlotHost(nullptr);
+  plotHost.reset();
+  PlotSetDrawHooks(nullptr, nullptr);
+  uninstallFileCommands(*menu);
   commandFiles.reset();
   program.setMenu(nullptr);
   menu.reset();

@@ -241,7 +241,10 @@ void tvMenu::dispatch(UINT group, UINT item) {
     handler(call);
     SetCursor(restore);
   }
-  if (!m_closing) refreshFrameMenus();
+  // A handler that ended the program may have taken the main window, and
+  // the menu bar with it.
+  const bool frameGone = m_host.frameWindow && !IsWindow(frame());
+  if (!m_closing && !frameGone) refreshFrameMenus();
 }
 
 void tvMenu::passToFrame(UINT command) {

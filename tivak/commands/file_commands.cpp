@@ -114,19 +114,10 @@ bool isNoFile(const std::string& entry) {
 
 }  // namespace
 
-std::string stimFileTitle(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 bool sameStimulusFile(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i] == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(a[i])));
-    const char y = b[i] == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(b[i])));
-    if (x != y) return false;
-  }
-  return true;
+  CString path(a.c_str());
+  PathNormalizeSlashes(path);
+  return PathCompare(path, b.c_str()) == 0;
 }
 
 int tvFileCommands::run(UINT command) {
@@ -267,6 +258,7 @@ int tvFileCommands::fileOpen(const char* given, int level) {
     path = fullPath(given);
   } else {
     const int answer = chooseFile(m_windows.mainWindow(), nullptr, kFileSelectMustExist, &path);
+    m_windows.retitleWindows();
     if (answer != MSGBOX_OK) m_windows.rebuildRecentFiles();
     logAnswer(answer);
     if (answer != MSGBOX_OK) return answer;
@@ -409,7 +401,7 @@ int tvFileCommands::fileSave(bool saveAs) {
     m_windows.addRecentFile(target);
   }
   library->setModified(false);
-  m_windows.setTitle(window, stimFileTitle(target));
+  m_windows.setTitle(window, static_cast<const char*>(PathGetFileName(target.c_str())));
   return 1;
 }
 

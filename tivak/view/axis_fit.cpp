@@ -322,6 +322,8 @@ int autoFitPlot(int plotIndex) {
     Plot* p = w->plots[i];
     for (int j = 0; p && j < p->yAxisCount; ++j) tivak::PlotAxisAutoScale(i, j, 1);
   }
+  const stimWindowState* state = stateOfCurrentWindow();
+  if (state && !state->drawing) return 1;
   for (int i = first; i <= last; ++i) {
     if (!w->plots[i] || !w->plots[i]->window) continue;
     PlotEraseArea(i);

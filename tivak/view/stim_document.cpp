@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
+#include "plot/window/plot_window.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/model/stim_options.h"
+#include "tivak/view/first_plot.h"
+#include "winlayer/wl_plot_window.h"
 
 namespace {
 
@@ -118,6 +121,39 @@ void stimWindowState::movePlot(int a, int b) {
       for (int i = a; i > b; --i) s->m_plots[i] = std::move(s->m_plots[i - 1]);
     s->m_plots[b] = std::move(moving);
   }
+}
+
+int stimWindowState::createPlotWindow(int flag) {
+  activate(this);
+  auto* data = new PlotWindowData;
+  auto* cursorRecord = new CursorState;
+  PlotWindowData* beforeData = g_plotCurrent.windowData;
+  CursorState* beforeCursors = g_plotCurrent.cursors;
+  g_plotCurrent.windowData = data;
+  g_plotCurrent.cursors = cursorRecord;
+  createFirstPlot(flag);
+  PlotWindow* made = data->plotCount > 0 && data->plots[0] ? data->plots[0]->window : nullptr;
+  auto* owner = dynamic_cast<wlPlotWindow*>(made);
+  if (!owner || owner->creationFailed) {
+    // The window's plots go first (the first one takes the window along).
+    freePlotWindowRecords(data);
+    g_plotCurrent.windowData = beforeData;
+    g_plotCurrent.cursors = beforeCursors;
+    delete data;
+    delete cursorRecord;
+    records = nullptr;
+    window = nullptr;
+    for (stimPlotState& p : m_plots) p.freeTables();
+    return 0;
+  }
+  owner->ownedData = data;
+  owner->ownedCursors = cursorRecord;
+  records = data;
+  window = owner;
+  owner->MakeRecordsCurrent();
+  owner->Relayout();
+  owner->Invalidate();
+  return 1;
 }
 
 stimBase* stimWindowState::analogAt(int plotIndex, int position) const {

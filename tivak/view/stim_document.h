@@ -118,6 +118,13 @@ class stimWindowState {
   // current ones.
   static void movePlot(int a, int b);
 
+  // Makes this state's plot window: the state activated, fresh window
+  // records made current, the first plot built on them (createFirstPlot
+  // with flag; the host makes the window), the window owning the records,
+  // laid out and marked for drawing. 1; 0 when the window cannot be made
+  // (nothing of it is left; the records current before are again).
+  int createPlotWindow(int flag);
+
   // The stimulus drawn as trace position of plot index, or null.
   stimBase* analogAt(int plotIndex, int position) const;
   // The first free analog slot of a plot (-1 when full or not allocated).

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -22,6 +24,9 @@
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "tivak/app/tv_menu.h"
+#include "tivak/app/tv_menu_host.h"
+#include "tivak/model/stim_library.h"
+#include "tivak/view/stim_document.h"
 #include "winlayer/wl_status.h"
 
 namespace tv_menu_test {
@@ -404,6 +409,25 @@ TEST_F(TivakMenuFrame, EditAddIsPostedToRunAfterTheCurrentMessage) {
   EXPECT_STREQ(title, "Stimulus Editor");
 }
 
+// A handler that ends the program and takes the main window leaves no
+// refresh behind; File Exit's handler may also mark the menu closing.
+TEST_F(TivakMenuFrame, NoRefreshRunsAfterTheMainWindowIsGone) {
+  tvMenu menu;
+  menu.setHost(host);
+  HandleAll(menu);
+  menu.applyStartState(true, true);
+  menu.enableItem(kTvGroupFile, kTvFileClose & 0xFFu);
+  menu.setHandler(kTvFileExit, [this](tvCommandCall&) { DestroyWindow(frame); });
+  menu.dispatchCommand(kTvFileExit);
+  EXPECT_TRUE(menu.itemEnabled(kTvFileClose));  // a refresh without a library would grey it
+  frame = CreateWindow("TvMenuTestFrame", "Stimulus Editor", WS_OVERLAPPED, 0, 0, 400, 319, nullptr, nullptr,
+                       nullptr, nullptr);
+  menu.setHandler(kTvFileExit, [](tvCommandCall& call) { call.menu.setClosing(); });
+  menu.dispatchCommand(kTvFileExit);
+  EXPECT_TRUE(menu.closing());
+  EXPECT_TRUE(menu.itemEnabled(kTvFileClose));
+}
+
 // The recent files of the display keys follow Exit as items 4108 on, as
 // many as hold a file.
 TEST_F(TivakMenu, TheRecentFilesFollowExitInTheFileMenu) {
@@ -419,6 +443,32 @@ TEST_F(TivakMenu, TheRecentFilesFollowExitInTheFileMenu) {
   ASSERT_GE(ids.size(), 3u);
   EXPECT_EQ(std::vector<UINT>(ids.end() - 3, ids.end()), (std::vector<UINT>{0, 4108, 4109}));
   EXPECT_EQ(menu.recentItemsShown(), 2);
+}
+
+// The document's readers: no state, a state without library, a library
+// without stimuli, one with a stimulus; the refresh follows the current
+// state.
+TEST_F(TivakMenu, TheConnectedHostReadsTheCurrentWindowsLibrary) {
+  tvMenu menu;
+  tvConnectMenuHost(menu);
+  HandleAll(menu);
+  menu.applyStartState(true, true);
+  auto refreshed = [&] {
+    menu.refreshFrameMenus();
+    return std::make_pair(Enabled(menu, kTvFileClose), Enabled(menu, kTvStimulusGet));
+  };
+  EXPECT_EQ(refreshed(), std::make_pair(false, false));
+  auto state = std::make_unique<stimWindowState>();
+  EXPECT_EQ(refreshed(), std::make_pair(false, false));
+  auto library = std::make_shared<stimLibrary>();
+  state->setLibrary(library);
+  EXPECT_EQ(refreshed(), std::make_pair(true, false));
+  dir.write("work/one.stl", ".STIMULUS V1 PULSE( 0 1 0 1n 1n 5n 10n )\n");
+  ASSERT_EQ(library->read(dir.win("work/one.stl").c_str()), 0);
+  EXPECT_EQ(refreshed(), std::make_pair(true, true));
+  EXPECT_FALSE(menu.host().plotPresent());
+  state.reset();
+  EXPECT_EQ(refreshed(), std::make_pair(false, false));
 }
 
 }  // namespace tv_menu_test

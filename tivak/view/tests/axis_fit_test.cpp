@@ -25,6 +25,7 @@
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/window_layout.h"
+#include "plot/tests/test_host.h"
 #include "tivak/model/bus_value.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_digital.h"
@@ -35,6 +36,7 @@
 #include "tivak/view/first_plot.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/tivak_plot_host.h"
+#include "winlayer/wl_plot_window.h"
 
 namespace axis_fit_test {
 
@@ -61,7 +63,7 @@ LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 // A headless stimulus window: its records current, a window state current,
 // and the host making the plot window on a plain window.
-class StimWindow : public ::testing::Test {
+class StimAxisFit : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
@@ -146,7 +148,7 @@ std::unique_ptr<stimAnalog> pulse(const char* name, const char* v1, const char* 
   return s;
 }
 
-TEST_F(StimWindow, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) {
+TEST_F(StimAxisFit, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) {
   struct Case {
     const char* path;
     const char* title;
@@ -174,6 +176,8 @@ TEST_F(StimWindow, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) 
     EXPECT_STREQ(plot().xVariable->text, "Time");
     EXPECT_EQ(plot().xVariable->unitLetter, 's');
     EXPECT_EQ(plot().xVariable->pointCount, 0);
+    EXPECT_DOUBLE_EQ(plot().xVariable->cachedMin, 0);
+    EXPECT_DOUBLE_EQ(plot().xVariable->cachedMax, 1e-6);
     // No stimulus gives an end: 0 .. defaultXMax, still automatic.
     EXPECT_EQ(xAxis().rangeMode, kRangeAuto);
     EXPECT_DOUBLE_EQ(xAxis().worldStart, 0);
@@ -191,7 +195,7 @@ TEST_F(StimWindow, TheFirstPlotIsTitledWithTheFileAndCoversTheDefaultTimeRange) 
   }
 }
 
-TEST_F(StimWindow, TheTimeAxisFitsTheLatestEndTimeAndBecomesManual) {
+TEST_F(StimAxisFit, TheTimeAxisFitsTheLatestEndTimeAndBecomesManual) {
   createFirstPlot(0);
   struct Case {
     const char* what;
@@ -220,9 +224,19 @@ TEST_F(StimWindow, TheTimeAxisFitsTheLatestEndTimeAndBecomesManual) {
     EXPECT_DOUBLE_EQ(xAxis().worldEnd, c.end);
     EXPECT_NEAR(state->plot(0).limits.xUniverseMax, c.universe, 1e-18);
   }
+  // With the automatic universe off: the stored universe where it is
+  // larger, else the data maximum or the axis's end (both 4e-6 here).
+  stimPlotLimits& limits = state->plot(0).limits;
+  limits.autoUniverse = 0;
+  limits.xUniverseMax = 20e-6;
+  autoFitPlot(0);
+  EXPECT_DOUBLE_EQ(limits.xUniverseMax, 20e-6);
+  limits.xUniverseMax = 0;
+  autoFitPlot(0);
+  EXPECT_DOUBLE_EQ(limits.xUniverseMax, 4e-6);
 }
 
-TEST_F(StimWindow, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
+TEST_F(StimAxisFit, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
   createFirstPlot(0);
   auto atZero = pulse("Z", "0", "1", "0", "0");
   showAnalog(*atZero);
@@ -242,7 +256,29 @@ TEST_F(StimWindow, WithAutoFitXOffAStimulusBeyondTheAxisDoesNotMoveIt) {
   EXPECT_DOUBLE_EQ(xAxis().worldEnd, 4e-6);
 }
 
-TEST_F(StimWindow, ADigitalRowsEndTimeFitsTheTimeAxis) {
+TEST_F(StimAxisFit, ARefitRedrawsTheGroupUnlessDrawingIsOff) {
+  createFirstPlot(0);
+  PlotWindow* window = plot().window;
+  plottest::RecordingCanvas recording(hwnd, options.screen);
+  PlotCanvas* screen = window->canvas;
+  window->canvas = &recording;
+  auto p = pulse("P", "0", "1", "1u", "1u");
+  showAnalog(*p);
+  state->drawing = false;
+  EXPECT_EQ(autoFitPlot(0), 1);
+  EXPECT_TRUE(recording.lines.empty());
+  EXPECT_TRUE(recording.texts.empty());
+  // Fitted all the same.
+  EXPECT_DOUBLE_EQ(xAxis().worldEnd, 4e-6);
+  state->drawing = true;
+  auto q = pulse("Q", "0", "2", "1u", "1u");
+  showAnalog(*q);
+  EXPECT_EQ(autoFitPlot(0), 1);
+  EXPECT_FALSE(recording.lines.empty());
+  window->canvas = screen;
+}
+
+TEST_F(StimAxisFit, ADigitalRowsEndTimeFitsTheTimeAxis) {
   createFirstPlot(0);
   stimDigital bit("S", kStimStim, 1);
   auto* rise = new stimTransition(1, EK_ASSIGN);
@@ -264,7 +300,7 @@ TEST_F(StimWindow, ADigitalRowsEndTimeFitsTheTimeAxis) {
   EXPECT_EQ(yAxis().rangeMode, kRangeNone);
 }
 
-TEST_F(StimWindow, AManualYAxisOverTheStimulusGetsTheWidenedUniverse) {
+TEST_F(StimAxisFit, AManualYAxisOverTheStimulusGetsTheWidenedUniverse) {
   createFirstPlot(0);
   auto p = pulse("P", "0", "1", "0", "1u");
   showAnalog(*p);
@@ -296,7 +332,7 @@ TEST_F(StimWindow, AManualYAxisOverTheStimulusGetsTheWidenedUniverse) {
   EXPECT_DOUBLE_EQ(state->plot(0).limits.yUniverseMax, 3);
 }
 
-TEST_F(StimWindow, ALogarithmicRangeThroughZeroIsRefused) {
+TEST_F(StimAxisFit, ALogarithmicRangeThroughZeroIsRefused) {
   createFirstPlot(0);
   yAxis().logScale = 1;
   struct Case {
@@ -324,7 +360,7 @@ TEST_F(StimWindow, ALogarithmicRangeThroughZeroIsRefused) {
   EXPECT_EQ(setCurrentYAxisRange(-1, 1, ' '), 1);
 }
 
-TEST_F(StimWindow, TheHostAnswersAStimulusTracesRangeFromTheStimulus) {
+TEST_F(StimAxisFit, TheHostAnswersAStimulusTracesRangeFromTheStimulus) {
   createFirstPlot(0);
   auto p = pulse("P", "-2", "5", "0", "1u");
   auto broken = pulse("B", "{nosuch}", "1", "0", "1u");
@@ -349,7 +385,7 @@ TEST_F(StimWindow, TheHostAnswersAStimulusTracesRangeFromTheStimulus) {
   EXPECT_EQ(hi, 2);
 }
 
-TEST_F(StimWindow, AStimulusInTheTableAloneGetsItsTraceRecordFromTheFit) {
+TEST_F(StimAxisFit, AStimulusInTheTableAloneGetsItsTraceRecordFromTheFit) {
   createFirstPlot(0);
   auto shown = pulse("SHOWN", "0", "1", "0", "1u");
   showAnalog(*shown);
@@ -368,7 +404,7 @@ TEST_F(StimWindow, AStimulusInTheTableAloneGetsItsTraceRecordFromTheFit) {
   EXPECT_EQ(yAxis().traceCount, 2);
 }
 
-TEST_F(StimWindow, TheEnginesLayoutFitsTheAxesThroughTheEditorsHost) {
+TEST_F(StimAxisFit, TheEnginesLayoutFitsTheAxesThroughTheEditorsHost) {
   createFirstPlot(0);
   auto p = pulse("P", "0", "1", "1u", "1u");  // ends at 4e-6
   showAnalog(*p);
@@ -381,6 +417,60 @@ TEST_F(StimWindow, TheEnginesLayoutFitsTheAxesThroughTheEditorsHost) {
   EXPECT_DOUBLE_EQ(xAxis().worldEnd, 4e-6);
   EXPECT_EQ(yAxis().rangeMode, kRangeManual);
   EXPECT_DOUBLE_EQ(yAxis().worldEnd, 1);
+}
+
+// A window-layer plot window on a plain window (as the editor's MDI child
+// is one).
+class LayerWindow : public wlPlotWindow {
+ public:
+  explicit LayerWindow(HWND h) : wlPlotWindow(h) {}
+  int registerClass() override { return 1; }
+};
+
+TEST_F(StimAxisFit, AStatesPlotWindowOwnsFreshRecordsWithTheFirstPlot) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.cbWndExtra = sizeof(void*);
+  wc.lpszClassName = "KstvStimLayerTestWnd";
+  RegisterClass(&wc);
+  HWND child = CreateWindow("KstvStimLayerTestWnd", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                            nullptr, nullptr);
+  LayerWindow* made = nullptr;
+  host.makeWindow = [&](HWND, const char* title, int flag) -> PlotWindow* {
+    titles.push_back(title);
+    made = new LayerWindow(child);
+    wlPlotWindow::createOn(made, child, &options, flag);
+    return made;
+  };
+  stimWindowState other;  // made later: the current one until activated
+  state->setPath("/lib/clocks.stl");
+  ASSERT_EQ(state->createPlotWindow(0), 1);
+  EXPECT_EQ(stimWindowState::current(), state.get());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(state->window, made);
+  EXPECT_EQ(state->records, made->ownedData);
+  EXPECT_NE(state->records, &data);
+  EXPECT_EQ(CurrentPlotData(), state->records);
+  ASSERT_EQ(state->records->plotCount, 1);
+  EXPECT_EQ(titles, std::vector<std::string>{"clocks.stl"});
+  EXPECT_EQ(state->plot(0).analog.size(), 75u);
+  EXPECT_EQ(stimWindowState::ofRecords(state->records), state.get());
+  // The window's going frees its records.
+  made->destroy();
+  DestroyWindow(child);
+
+  // A host that makes no window: nothing is left, the records before are
+  // current again.
+  host.makeWindow = nullptr;
+  g_plotCurrent.windowData = &data;
+  EXPECT_EQ(other.createPlotWindow(0), 0);
+  EXPECT_EQ(CurrentPlotData(), &data);
+  EXPECT_EQ(other.records, nullptr);
+  EXPECT_EQ(other.window, nullptr);
+  EXPECT_FALSE(other.plot(0).allocated());
+  // PlotCreate said why.
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.back(), "Kestrava|Not enough memory for another plot!");
 }
 
 }  // namespace axis_fit_test
