@@ -1,7 +1,8 @@
 // The File menu's handlers.
 #include "tivak/commands/file_commands.h"
 
-#include <cctype>
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_library.h"
 #include "zovad/commands/command_language.h"
+#include "winlayer/wl_menu.h"
 #include "zovad/dialogs/file_select_dialog.h"
 
 namespace {
@@ -93,11 +95,8 @@ int writeLibrary(stimLibrary& library, const std::string& path, HWND owner) {
   return written;
 }
 
-bool isNoFile(const std::string& entry) {
-  std::string lower;
-  for (char c : entry) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.empty() || lower == "(none)";
-}
+// An unused recent entry: empty, or "(none)" in any letter case.
+bool isNoFile(const std::string& entry) { return entry.empty() || strcasecmp(entry.c_str(), wlMenu::kNoFile) == 0; }
 
 }  // namespace
 
