@@ -10,8 +10,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,13 +25,6 @@ namespace {
 namespace td = kstv::testdriver;
 
 std::string Program(const char* name) { return kstv::testing::BinaryDir() + "/bin/" + name; }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int WaitForExit(pid_t pid, int ms) {
   int status = -1;
@@ -77,9 +68,9 @@ TEST(FileCommandsProgram, ACommandFilesOpenSaveAndCloseWriteTheLibraryAsTheBatch
       },
       60000));
   // The save rewrote the file with its header; File Close left no window.
-  ASSERT_TRUE(td::WaitUntil([&] { return ReadAll(dir.host("work/editor/a.stl")).find("written on") != std::string::npos; },
+  ASSERT_TRUE(td::WaitUntil([&] { return dir.read("work/editor/a.stl").find("written on") != std::string::npos; },
                             60000))
-      << ReadAll(dir.host("work/editor/a.stl"));
+      << dir.read("work/editor/a.stl");
   EXPECT_TRUE(td::WaitUntil([&] { return td::FindWindows("PWplot", nullptr).empty(); }, 10000));
   PostMessage(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForExit(pid, 60000), 0);
@@ -87,13 +78,13 @@ TEST(FileCommandsProgram, ACommandFilesOpenSaveAndCloseWriteTheLibraryAsTheBatch
   std::string out;
   ASSERT_EQ(kstv::testing::RunCapture({Program("kstv-stimtool"), "save", dir.win("work/tool/a.stl")}, &out, true), 0)
       << out;
-  const std::string tool = ReadAll(dir.host("work/tool/a.stl"));
+  const std::string tool = dir.read("work/tool/a.stl");
   const std::string block =
       ";!Plot Axis_Settings\r\n;!Xrange 0s 1.000000000000us\r\n;!AutoUniverse\r\n;!XminRes 1.000000000000ns\r\n"
       ";!YminRes 1.000000000000n\r\n;!Ok\r\n";
   const std::size_t body = tool.find(".STIMULUS");
   ASSERT_NE(body, std::string::npos) << tool;
-  EXPECT_EQ(Replaced(ReadAll(dir.host("work/editor/a.stl")), edited, dir.win("work/tool/a.stl")),
+  EXPECT_EQ(Replaced(dir.read("work/editor/a.stl"), edited, dir.win("work/tool/a.stl")),
             tool.substr(0, body) + block + tool.substr(body));
   unsetenv("KSTV_FAKE_TIME");
 }
