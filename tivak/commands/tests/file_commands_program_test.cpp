@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/kernel/clock.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -47,6 +48,9 @@ TEST(FileCommandsProgram, ACommandFilesOpenSaveAndCloseWriteTheLibraryAsTheBatch
   kstv::testing::TestDir dir;
   setenv("KSTV_DISPLAY", "headless", 1);
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  // The programs started run on one fixed clock; this process has read
+  // its clock's setting already and keeps the real one.
+  const bool fixedHere = KernelFakeTimeActive();
   setenv("KSTV_FAKE_TIME", "1800000000", 1);
   DesktopReset();
   const std::string library =
@@ -87,6 +91,7 @@ TEST(FileCommandsProgram, ACommandFilesOpenSaveAndCloseWriteTheLibraryAsTheBatch
   EXPECT_EQ(Replaced(dir.read("work/editor/a.stl"), edited, dir.win("work/tool/a.stl")),
             tool.substr(0, body) + block + tool.substr(body));
   unsetenv("KSTV_FAKE_TIME");
+  EXPECT_EQ(KernelFakeTimeActive(), fixedHere);
 }
 
 }  // namespace
