@@ -18,14 +18,18 @@
 #include "platform/display/display.h"
 #include "platform/testing/on_display.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/cursor.h"
 #include "platform/window/mdi.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/model/digital_rows.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/primitives.h"
+#include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/window_layout.h"
 #include "tivak/app/tivak_frame.h"
 #include "tivak/app/tivak_startup.h"
 #include "tivak/model/stim_digital.h"
@@ -66,8 +70,7 @@ void Place(stimWindowState& state, stimBase* stimulus) {
     state.plot(0).digital[static_cast<std::size_t>(row)].stimulus = digital;
     syncDigitalTrace(*digital, 0, row);
     if (p.digital->traceCount <= row) p.digital->traceCount = row + 1;
-    p.digitalMode = 2;
-    layoutDigitalRows(0);
+    p.digitalMode = kPlotBoth;
     return;
   }
   auto* analog = dynamic_cast<stimAnalog*>(stimulus);
@@ -97,8 +100,12 @@ void PlaceAndShow(HWND, UINT, std::uintptr_t id, DWORD) {
     ASSERT_NE(stimulus, nullptr) << name;
     Place(*state, stimulus);
   }
+  layoutDigitalRows(0);
   autoFitPlot(0);
-  window->Relayout();
+  PlotWindowLayout();
+  // Drawn as a redraw of the window draws it.
+  PlotClearWindow();
+  PlotDrawAll();
   RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   td::RunUntilIdle();
   g_then(frame);
@@ -118,6 +125,9 @@ TEST(TivakOnScreen, DISABLED_TheStimuliOnTheDisplay) {
   const char* work = std::getenv(kWorkVariable);
   if (std::getenv(kFlag) == nullptr || work == nullptr) GTEST_SKIP() << "started by TheStimuliShowAsDrawnHeadless";
   kstv::display::StartDisplay();
+  // The pointer off the window: over the plot it would put its position
+  // into the status line, which the headless run has no pointer to do.
+  SetCursorPos(1020, 760);
   RunWithStimuli(work, [](HWND) { td::WaitUntil([] { return false; }, 120000); });
 }
 
