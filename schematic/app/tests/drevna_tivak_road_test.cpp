@@ -116,7 +116,7 @@ TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndT
   const std::string library = dir.win("work/three_pages.stl");
   std::vector<std::string> texts;
   const std::string notice = "OKtoAddStimuli " + library;
-  EXPECT_TRUE(PumpUntil(
+  ASSERT_TRUE(PumpUntil(
       app, texts, [&] { return std::find(texts.begin(), texts.end(), notice) != texts.end(); }, 30000))
       << "no \"" << notice << "\"; got " << texts.size() << " texts";
   for (const std::string& text : texts) EXPECT_EQ(text, notice);

@@ -43,11 +43,9 @@ class TivakLinkRoad : public hub_peer::HubPeerTest {
   // A library of one stimulus, as kstv-stimtool writes it.
   std::string MakeLibrary(const std::string& name) {
     const std::string path = dir_.host("work/" + name);
+    dir_.write("work/" + name, ".STIMULUS S1 SIN( 0 1 1k )\r\n");
     std::string out;
-    EXPECT_EQ(kstv::testing::RunCapture({hub_peer::BinDir() + "kstv-stimtool", "add", path,
-                                         ".STIMULUS S1 SIN( 0 1 1k )"},
-                                        &out, true, 60000),
-              0)
+    EXPECT_EQ(kstv::testing::RunCapture({hub_peer::BinDir() + "kstv-stimtool", "save", path}, &out, true, 60000), 0)
         << out;
     return path;
   }
@@ -55,7 +53,7 @@ class TivakLinkRoad : public hub_peer::HubPeerTest {
   // Starts the editor with the words after its settings file, standard
   // error to err_; its main window once it registered with the hub.
   HWND StartEditor(const std::vector<std::string>& words) {
-    std::vector<std::string> args{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$KSTV_TIVAK_ERR\"",
+    std::vector<std::string> args{"/bin/sh", "-c", "exec \"$0\" \"$@\" >\"$KSTV_TIVAK_ERR\" 2>&1",
                                   hub_peer::BinDir() + "tivak", "-i", ini_};
     args.insert(args.end(), words.begin(), words.end());
     setenv("KSTV_TIVAK_ERR", err_.c_str(), 1);
@@ -103,16 +101,17 @@ TEST_F(TivakLinkRoad, ReceivedTextsOpenSaveAndCloseWithTheirHoldsAndOnlyTheRecei
   HWND frame = StartEditor({"-c", dir_.host("work/run1")});
   ASSERT_NE(frame, nullptr);
   const DWORD editor = IdFromHwnd(frame);
-  EXPECT_TRUE(td::WaitUntil([&] { return hub_peer::HeldModes(b, editor) == 2; }, 30000)) << "b.stl is not held open";
+  ASSERT_TRUE(td::WaitUntil([&] { return hub_peer::HeldModes(b, editor) == 2; }, 30000)) << "b.stl is not held open";
 
   IpcNotify(kIpcCmdAppText, ("File Open\n" + a + "\nOK").c_str(), frame);
   std::vector<std::string> notices;
-  EXPECT_TRUE(td::WaitUntil(
+  ASSERT_TRUE(td::WaitUntil(
       [&] {
         notices = hub_peer::ReceivedTexts(peerLog_, kIpcCmdAppText);
         return !notices.empty();
       },
-      30000));
+      30000))
+      << "nothing was announced";
   EXPECT_EQ(notices, (std::vector<std::string>{"OKtoAddStimuli " + a}));
   EXPECT_EQ(hub_peer::HeldModes(a, editor), 2);
   EXPECT_TRUE(td::WaitUntil([] { return PlotTitles().size() == 2; }, 30000));
@@ -123,7 +122,7 @@ TEST_F(TivakLinkRoad, ReceivedTextsOpenSaveAndCloseWithTheirHoldsAndOnlyTheRecei
   std::filesystem::last_write_time(a, before - std::chrono::hours(1));
   const auto aged = std::filesystem::last_write_time(a);
   IpcNotify(kIpcCmdAppText, ("File Save\n" + a + "\nOK").c_str(), frame);
-  EXPECT_TRUE(td::WaitUntil([&] { return std::filesystem::last_write_time(a) != aged; }, 30000))
+  ASSERT_TRUE(td::WaitUntil([&] { return std::filesystem::last_write_time(a) != aged; }, 30000))
       << "a.stl was not written";
   EXPECT_TRUE(td::WaitUntil([&] { return hub_peer::HeldModes(a, editor) == 2; }, 30000));
 
