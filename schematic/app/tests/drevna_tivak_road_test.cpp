@@ -82,11 +82,35 @@ bool PumpUntil(CDrevnaApp* app, std::vector<std::string>& texts, const std::func
       ms);
 }
 
+// What the road leaves: the stimulus editor it started (by its process
+// id), the schematic editor, the viewer, the hub and the desktop; also
+// after a failed step.
+struct RoadEnd {
+  CDrevnaApp* app = nullptr;
+  kstv::testing::ChildProcesses* children = nullptr;
+  ~RoadEnd() {
+    for (HWND w : td::FindWindows("TivakWnd", nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    td::ClearDialogScripts();
+    if (app) drevna_program::StopProgram(app);
+    drevna_program::EndViewerOfDesktop();
+    if (children) children->EndAll();
+    KernelSetModuleFileName(nullptr);
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+};
+
 TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndTheLockedFileCloseClosesIt) {
   kstv::testing::Watchdog dog(240);
   ASSERT_TRUE(std::filesystem::exists(BinDir() + "tivak")) << "not built: tivak";
   kstv::testing::TestDir dir;
   kstv::testing::ChildProcesses children;
+  RoadEnd end;
+  end.children = &children;
   unsetenv("PARENT");
   setenv("KSTV_DISPLAY", "headless", 1);
   drevna_program::PrepareDesktop(dir, "[Tornvik]\n");
@@ -96,6 +120,7 @@ TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndT
   ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
   bool started = false;
   CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), "three_pages.sch"}, &started);
+  end.app = app;
   ASSERT_TRUE(started);
   ASSERT_GT(IpcOwnId(), 0) << "the editor did not register with the hub";
   ASSERT_STREQ(g_tivakCmd.m_value, "tivak.exe");
@@ -139,20 +164,6 @@ TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndT
   app->GetLaunchTools()->CloseStimulusFile(library.c_str());
   EXPECT_TRUE(PumpUntil(app, texts, [&] { return hub_peer::HeldModes(library, editor) == 0; }, 30000)) << "still held";
   EXPECT_TRUE(PumpUntil(app, texts, [] { return PlotTitles().empty(); }, 30000));
-
-  // The stimulus editor this test had started ends by its process id.
-  for (HWND w : td::FindWindows("TivakWnd", nullptr)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
-  }
-  td::ClearDialogScripts();
-  drevna_program::StopProgram(app);
-  drevna_program::EndViewerOfDesktop();
-  children.EndAll();
-  KernelSetModuleFileName(nullptr);
-  DesktopReset();
-  unsetenv("KSTV_DESKTOP");
 }
 
 }  // namespace drevna_tivak_road_test
