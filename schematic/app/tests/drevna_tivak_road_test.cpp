@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/ipcclient.h"
@@ -60,26 +61,29 @@ std::vector<std::string> PlotTitles() {
 // messages as its frame runs them (decoded, handed to the messaging client,
 // freed), the application texts among them noted in texts.
 bool PumpUntil(CDrevnaApp* app, std::vector<std::string>& texts, const std::function<bool()>& done, int ms) {
-  return td::WaitUntil(
-      [&] {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-          if (IpcRegisteredMessage() != 0 && msg.message == IpcRegisteredMessage()) {
-            IpcRecord record;
-            int command = 0;
-            if (IpcReceive(msg.message, msg.wParam, msg.lParam, &record, &command)) {
-              if (command == kIpcCmdAppText) texts.emplace_back(record.Text());
-              app->GetLaunchTools()->OnMessage(command, &record);
-              IpcReleaseMessage(&record);
-            }
-            continue;
-          }
-          TranslateMessage(&msg);
-          DispatchMessage(&msg);
+  // Not the test driver's wait: it would dispatch the suite messages
+  // before they could be noted.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (IpcRegisteredMessage() != 0 && msg.message == IpcRegisteredMessage()) {
+        IpcRecord record;
+        int command = 0;
+        if (IpcReceive(msg.message, msg.wParam, msg.lParam, &record, &command)) {
+          if (command == kIpcCmdAppText) texts.emplace_back(record.Text());
+          app->GetLaunchTools()->OnMessage(command, &record);
+          IpcReleaseMessage(&record);
         }
-        return done();
-      },
-      ms);
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 // What the road leaves: the stimulus editor it started (by its process
@@ -157,7 +161,10 @@ TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndT
   IpcNotify(kIpcCmdAppText, ("File Save\n" + library + "\nOK").c_str(), HwndFromId(editor));
   EXPECT_TRUE(PumpUntil(app, texts, [&] { return std::filesystem::last_write_time(host) != aged; }, 30000))
       << "the library was not written";
-  EXPECT_EQ(dir.read("work/three_pages.stl").rfind("* \"three_pages.stl\" written on ", 0), 0u);
+  // Written by the stimulus editor's writer (the schematic editor's made
+  // library has no such line).
+  const std::string saved = dir.read("work/three_pages.stl");
+  EXPECT_NE(saved.find("\n* by Stimulus Editor -- "), std::string::npos) << saved;
 
   // The schematic editor's close of the file: the window goes and the
   // library is no longer held.

@@ -40,14 +40,16 @@ class TivakLinkRoad : public hub_peer::HubPeerTest {
     dir_.write("work/kstv.ini", "");
   }
 
-  // A library of one stimulus, as kstv-stimtool writes it.
+  // A library of one stimulus, as kstv-stimtool writes it; its name in
+  // the system's form, as the programs give file names to each other and
+  // the editor makes them full.
   std::string MakeLibrary(const std::string& name) {
     const std::string path = dir_.host("work/" + name);
     dir_.write("work/" + name, ".STIMULUS S1 SIN( 0 1 1k )\r\n");
     std::string out;
     EXPECT_EQ(kstv::testing::RunCapture({hub_peer::BinDir() + "kstv-stimtool", "save", path}, &out, true, 60000), 0)
         << out;
-    return path;
+    return dir_.win("work/" + name);
   }
 
   // Starts the editor with the words after its settings file, standard
@@ -118,11 +120,11 @@ TEST_F(TivakLinkRoad, ReceivedTextsOpenSaveAndCloseWithTheirHoldsAndOnlyTheRecei
 
   // The save writes a.stl again (its time, set an hour back, moves on),
   // and the window keeps holding it.
-  const auto before = std::filesystem::last_write_time(a);
-  std::filesystem::last_write_time(a, before - std::chrono::hours(1));
-  const auto aged = std::filesystem::last_write_time(a);
+  const std::string onDisk = dir_.host("work/a.stl");
+  std::filesystem::last_write_time(onDisk, std::filesystem::last_write_time(onDisk) - std::chrono::hours(1));
+  const auto aged = std::filesystem::last_write_time(onDisk);
   IpcNotify(kIpcCmdAppText, ("File Save\n" + a + "\nOK").c_str(), frame);
-  ASSERT_TRUE(td::WaitUntil([&] { return std::filesystem::last_write_time(a) != aged; }, 30000))
+  ASSERT_TRUE(td::WaitUntil([&] { return std::filesystem::last_write_time(onDisk) != aged; }, 30000))
       << "a.stl was not written";
   EXPECT_TRUE(td::WaitUntil([&] { return hub_peer::HeldModes(a, editor) == 2; }, 30000));
 
