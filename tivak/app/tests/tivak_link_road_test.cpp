@@ -135,6 +135,46 @@ TEST_F(TivakLinkRoad, ReceivedTextsOpenSaveAndCloseWithTheirHoldsAndOnlyTheRecei
   EXPECT_EQ(hub_peer::ReceivedTexts(peerLog_, kIpcCmdAppText).size(), 1u);
 }
 
+// A received File New with a name that does not exist yet opens it through
+// File Open, which writes the empty library at once, so that the file is
+// there when the schematic editor refers to it; both announce it.
+TEST_F(TivakLinkRoad, AReceivedFileNewOfANewNameWritesItAtOnceAndAnnouncesIt) {
+  kstv::testing::Watchdog dog(180);
+  const DWORD schematic = StartPeer();
+  ASSERT_NE(schematic, 0u);
+  HWND frame = StartEditor({});
+  ASSERT_NE(frame, nullptr);
+  const std::string path = dir_.win("work/new.stl");
+  IpcNotify(kIpcCmdAppText, ("File New\n" + path + "\nOK\nStimulus New\nCLK clock\nOK").c_str(), frame);
+  std::vector<std::string> notices;
+  EXPECT_TRUE(td::WaitUntil(
+      [&] {
+        notices = hub_peer::ReceivedTexts(peerLog_, kIpcCmdAppText);
+        return notices.size() >= 2;
+      },
+      30000));
+  EXPECT_EQ(notices, (std::vector<std::string>{"OKtoAddStimuli " + path, "OKtoAddStimuli " + path}));
+  ASSERT_TRUE(std::filesystem::exists(dir_.host("work/new.stl")));
+  EXPECT_NE(dir_.read("work/new.stl").find("\n* by Stimulus Editor -- "), std::string::npos);
+  EXPECT_EQ(hub_peer::HeldModes(path, IdFromHwnd(frame)), 2);
+  EXPECT_TRUE(td::WaitUntil([] { return PlotTitles() == std::vector<std::string>{"new.stl"}; }, 30000));
+
+  // When File New's answer line ends the text, the inner open has no
+  // received text left to count as: only File New announces. (The next
+  // text's notice shows that nothing more came before it.)
+  const std::string other = dir_.win("work/other.stl");
+  IpcNotify(kIpcCmdAppText, ("File New\n" + other + "\nOK").c_str(), frame);
+  IpcNotify(kIpcCmdAppText, ("File Open\n" + path + "\nOK").c_str(), frame);
+  EXPECT_TRUE(td::WaitUntil(
+      [&] {
+        notices = hub_peer::ReceivedTexts(peerLog_, kIpcCmdAppText);
+        return notices.size() >= 4;
+      },
+      30000));
+  EXPECT_EQ(std::vector<std::string>(notices.begin() + 2, notices.end()),
+            (std::vector<std::string>{"OKtoAddStimuli " + other, "OKtoAddStimuli " + path}));
+}
+
 // Another program registered as "Tivak" (a second stimulus editor) writes
 // c.stl: a received File Open warns with text 8004 naming it, and no window
 // opens; the editor holds nothing of c.stl.
