@@ -371,6 +371,9 @@ int MeasuredComboHeight(HWND owner) {
 }
 
 void MakeControl(HWND toolbar, Block& bl, wlToolButton& b) {
+  // The control classes may not be registered yet: a toolbar made before
+  // any dialog, list or status line would get no fields.
+  InitStandardControls();
   Shared& s = S();
   const char* cls = nullptr;
   DWORD style = b.data | WS_CHILD | WS_VISIBLE;

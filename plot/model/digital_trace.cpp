@@ -82,11 +82,7 @@ void DigitalTraceClear(DigitalTrace* trace) {
 }
 
 void DigitalTraceFree(DigitalTrace* trace) {
-  if (!trace) return;
-  FreeBlocks(trace->firstBlock);
-  std::free(trace->program);
-  std::free(trace->displayName);
-  std::free(trace->definition);
+  DigitalTraceClear(trace);
   std::free(trace);
 }
 

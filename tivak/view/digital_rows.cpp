@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "plot/model/coordinates.h"
 #include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
-#include "plot/render/canvas.h"
 #include "plot/render/digital_row_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
@@ -70,42 +70,12 @@ bool RepeatedValuesOneColor() {
   return o ? o->repeatedValuesAllOneColor.m_value != 0 : true;
 }
 
-// The device x of a time on the plot's x axis (held to +-1e9, so that
-// the window's origin can be added).
-int DeviceX(int plot, double t) {
-  int x = 0;
-  DigitalXToDevice(plot, t, &x);
-  return x;
-}
+// The device x of a time on the plot's x axis, held to the axis's ends: a
+// piece of a waveform that begins before the axis or ends after it is cut
+// there (and drawn without its bevel or slant on that side).
+int DeviceX(int plot, double t) { return AxisWorldToDeviceInt(*PlotOf(plot)->xAxis, t, 1); }
 
 int StateOfBit(const busValue& v) { return v.width() > 0 ? v.get(0) : BIT_X; }
-
-// Lines of a row, shown only over the x axis: the canvas is clipped to
-// the axis's device columns for as long as it lives (the waveform of a
-// stimulus runs on before the axis's start and after its end).
-class AxisClip {
- public:
-  explicit AxisClip(int plot) : level_(CurrentCanvas()) {
-    PlotCanvas* canvas = CurrentCanvas();
-    const Plot* p = PlotOf(plot);
-    dc_ = canvas ? canvas->hdc : nullptr;
-    saved_ = dc_ && p ? SaveDC(dc_) : 0;
-    if (!saved_) return;
-    const PlotDevice& d = CurrentDevice();
-    IntersectClipRect(dc_, p->xAxis->deviceStart + d.originX, d.originY, p->xAxis->deviceEnd + d.originX + 1,
-                      d.originY + d.height);
-  }
-  ~AxisClip() {
-    if (saved_) RestoreDC(dc_, saved_);
-  }
-  AxisClip(const AxisClip&) = delete;
-  AxisClip& operator=(const AxisClip&) = delete;
-
- private:
-  PlotCanvas::AutoLevel level_;
-  HDC dc_ = nullptr;
-  int saved_ = 0;
-};
 
 // The walk over a stimulus's events from the left end of the axis: the
 // segment from the last event to the one just reached, and whether the
@@ -212,10 +182,11 @@ void drawSignalLevel(const stimSignalGeometry& g, const stimSegment& seg, bool h
   switch (seg.state) {
     case BIT_0: PlotLine(x0, g.L0, x1, g.L0); break;
     case BIT_1: PlotLine(x0, g.L1, x1, g.L1); break;
-    case BIT_Z: PlotLine(x0, g.M, x1, g.M); [[fallthrough]];
     case BIT_X:
+    case BIT_Z:
       PlotLine(x0, g.Q1, x1, g.Q1);
       PlotLine(x0, g.Q0, x1, g.Q0);
+      if (seg.state == BIT_Z) PlotLine(x0, g.M, x1, g.M);
       break;
     case BIT_R:
     case BIT_F: {
@@ -469,7 +440,6 @@ void drawRepeatBracketAt(int plot, stimDigital& stimulus, int row, const stimRep
   const int k = stimulus.tree.height - repeat.nestingDepth();
   int y = 0;
   if (k < 0 || DigitalRowY(*area, row, k, &y) != 0) return;
-  AxisClip clip(plot);
   drawRepeatBracket(LineGeometry(plot, y, mode), repeat);
 }
 
@@ -489,7 +459,6 @@ void drawDigitalRow(int plot, int row, int y, int selected) {
   if (DigitalRowY(*area, row, 0, &y0) == 0) {
     const std::string label = NameField(record.displayName, p);
     PlotText(label.c_str(), 0, y0, 0, 0, selected == 1 && row == area->currentTrace ? 2 : 7);
-    AxisClip clip(plot);
     if (entry->radix != 0) {
       if (stimulus->width() == 1) entry->radix = RADIX_BIN;
       drawBus(plot, *stimulus, y, entry->radix);
@@ -505,7 +474,6 @@ void drawDigitalRow(int plot, int row, int y, int selected) {
   // outermost loops lowest; a line of the row that is not shown is passed.
   const int L = stimulus->tree.height;
   if (!(entry->flags & kStimRowShowRepeats) || L <= 1) return;
-  AxisClip clip(plot);
   for (int n = L - 1; n >= 1; --n) {
     const int k = L - n;
     int yk = 0;

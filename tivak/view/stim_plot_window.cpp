@@ -21,16 +21,14 @@
 #include "plot/window/plot_selection_marker.h"
 #include "plot/window/trace_selection.h"
 #include "plot/window/view_history.h"
-#include "plot/window/view_change.h"
-#include "plot/window/window_layout.h"
 #include "simulator/util/engineering_text.h"
 #include "tivak/model/stim_digital.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_object.h"
 #include "tivak/model/stim_options.h"
 #include "tivak/model/stim_tree.h"
-#include "tivak/view/axis_fit.h"
 #include "tivak/view/stim_document.h"
+#include "tivak/view/stim_edit_stack.h"
 
 namespace {
 
@@ -172,8 +170,7 @@ void stimPlotWindow::lButtonDown(int x, int y, UINT keys) {
     const bool shift = (keys & MK_SHIFT) != 0;
     if (!shift) {
       for (stimTransitionMark& m : marks) m.selected = 0;
-      marks.erase(std::remove_if(marks.begin(), marks.end(), [](const stimTransitionMark& m) { return !m.selected; }),
-                  marks.end());
+      dropUnselectedMarks();
     }
     const int hit = hitTransition(plot, mx, my);
     if (hit == 1 && !marks.empty()) logSelection(marks.front());
@@ -246,6 +243,9 @@ void stimPlotWindow::lButtonDblClk(int x, int y, UINT keys) {
     runCommand(kCommandAxisSettings);
     return;
   }
+  // An activated PWL in the middle of an edit keeps the double click.
+  const stimWindowState* editing = stimWindowState::ofRecords(windowData);
+  if (editing && editing->edits.top() && !editing->edits.top()->isFinished()) return;
   // One stimulus selected (its trace or row), or else one selected mark:
   // the dialog of that stimulus; a PWL on an analog axis is edited in place.
   int selectedPlot = -1, selectedAxis = -1, firstTrace = -1, digitalIndex = -1, runLength = 0;
@@ -273,9 +273,13 @@ int stimPlotWindow::hitTransition(int plot, int x, int y) {
   stimDigital* digital = digitalOf(stimulus);
   if (!digital) return 0;
   const double t = AxisDeviceToWorld(*p->xAxis, x);
-  // A clock is one band: its row is selected, not one of its edges.
+  // A clock is one band: its row is selected (and logged) as by its name,
+  // not one of its edges.
   if (digital->kind == kStimClock) {
-    if (row < p->digital->traceCount && p->digital->traces[row]) p->digital->traces[row]->selected = 1;
+    if (BeginDraw(0, nullptr, nullptr)) {
+      TraceSelectCommand(kTraceSelect, 2, 0, 0, plot, 3, row);
+      EndDraw(0);
+    }
     return 2;
   }
   const bool syntactic = stimOptionSyntacticRepeats();
@@ -314,6 +318,11 @@ stimTransitionMark& stimPlotWindow::markTransition(int plot, stimElement* entry,
   mark.time = entry ? entry->absTime() : 0;
   marks.insert(marks.begin(), mark);
   return marks.front();
+}
+
+void stimPlotWindow::dropUnselectedMarks() {
+  marks.erase(std::remove_if(marks.begin(), marks.end(), [](const stimTransitionMark& m) { return !m.selected; }),
+              marks.end());
 }
 
 int stimPlotWindow::markRange(int plot, int xA, int xB, int yLow, int yHigh) {
@@ -369,26 +378,13 @@ int stimPlotWindow::pushZoom(int plot) {
 int stimPlotWindow::popZoom() {
   if (!windowData) return 0;
   MakeRecordsCurrent();
-  const int current = windowData->currentPlot;
-  if (ZoomHistoryEmpty(current)) return 0;
-  Plot& plot = *windowData->plots[current];
-  double record[8];
-  std::memcpy(record, plot.viewHistory->records[plot.viewHistory->count - 1], sizeof record);
-  ViewHistoryDropLastOfGroup(current);
-  // The popped ranges become the axes' own, which the stimulus fitting
-  // then lays out.
-  AxisSetUserRange(*plot.xAxis, record[0], record[1]);
-  for (int j = 0; j < plot.yAxisCount && j < kMaxYAxes; ++j) {
-    // An axis made after the record was taken has no range in it.
-    if (record[2 + j] == 0 && record[5 + j] == 0) continue;
-    AxisSetUserRange(*plot.yAxes[j], record[2 + j], record[5 + j]);
-  }
-  GroupXLayout(current);
-  for (int j = 0; j < plot.yAxisCount && j < kMaxYAxes; ++j) PlotGroupAxisAutoScale(current, j, 1);
-  PlotWindowLayout();
-  Invalidate();
+  if (ZoomHistoryEmpty(windowData->currentPlot) || !BeginDraw(0, nullptr, nullptr)) return 0;
+  // The popped ranges become the axes' own; the engine's group layout and
+  // y scaling are the stimulus fitting here (the host's).
+  const int done = ZoomPrevious();
+  EndDraw(0);
   if (zoomHistoryChanged) zoomHistoryChanged();
-  return 1;
+  return done;
 }
 
 void stimPlotWindow::dropZoom() {

@@ -219,6 +219,14 @@ TEST_F(TivakFrame, TheValueFieldReadsWhatIsTypedAndEscapeBringsBackTheStoredValu
   HWND edit = toolbar.editBox();
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(GetDlgCtrlID(edit), 40960);
+  // Shown on the toolbar, 160 pixels wide (the first toolbar of the
+  // process: its control classes are registered by the toolbar itself).
+  UpdateWindow(toolbar.window());
+  td::RunUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(edit));
+  RECT box = WindowRect(edit), bar = WindowRect(toolbar.window());
+  EXPECT_TRUE(box.left >= bar.left && box.right <= bar.right && box.top >= bar.top && box.bottom <= bar.bottom);
+  EXPECT_EQ(box.right - box.left, 160);
   // The empty value: all bits 0, a single state, written by its name.
   EXPECT_EQ(Text(edit), "0");
 
