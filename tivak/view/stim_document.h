@@ -22,6 +22,7 @@
 
 class stimBase;
 class stimLibrary;
+class stimRepeat;
 class PlotWindow;
 
 // Rows a plot of a stimulus window can hold, analog and digital.
@@ -139,6 +140,8 @@ class stimWindowState {
   double valueResolution = 0;
   // While off, nothing of the window is drawn.
   bool drawing = true;
+  // The repeat loop of a digital row the user selected, or null.
+  stimRepeat* selectedRepeat = nullptr;
   // What changed since the window was last repainted (tivak/view/
   // stim_traces.h: kRepaint...), cleared by the repaint.
   std::uint32_t repaintFlags = 0;
