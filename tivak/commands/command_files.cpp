@@ -150,6 +150,8 @@ bool openCommandLog(const char* path) {
   if (g_playback.commandLog) StopCommandLog();
   g_playback.commandLog = CommandLogFile::Open(path ? path : "", kTivakLogVersion, kTivakLogProgram);
   refreshMenus();
+  // Checked while the log exists, however it was started.
+  setLogCheck(g_playback.commandLog != nullptr);
   return g_playback.commandLog != nullptr;
 }
 
@@ -168,7 +170,7 @@ void cmdLogCommands() {
   std::string path = chooseCommandFile(kTextLogTitle, kFileSelectSave);
   if (path.empty()) return;
   if (!tvHasExtension(path)) path += stimText(kTextCommandExtension);
-  if (openCommandLog(path.c_str())) setLogCheck(true);
+  openCommandLog(path.c_str());
 }
 
 void cmdRunCommands() {
