@@ -520,6 +520,9 @@ int CDlgBase::FillComboBox(int id, const DlgListEntry* entries, int count) {
 LRESULT CDlgBase::AddComboString(int id, const char* text) {
   return SendDlgItemMessage(m_hWnd, id, CB_ADDSTRING, 0, Ptr(text));
 }
+LRESULT CDlgBase::InsertComboString(int id, const char* text, int index) {
+  return SendDlgItemMessage(m_hWnd, id, CB_INSERTSTRING, static_cast<WPARAM>(index), Ptr(text));
+}
 LRESULT CDlgBase::DeleteComboString(int id, int index) {
   return SendDlgItemMessage(m_hWnd, id, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
 }

@@ -160,6 +160,8 @@ class CDlgBase {
   LRESULT SetComboCurSel(int id, int index);
   int FillComboBox(int id, const DlgListEntry* entries, int count);
   LRESULT AddComboString(int id, const char* text);
+  // Inserts text at index (-1: the end): the control's answer.
+  LRESULT InsertComboString(int id, const char* text, int index);
   LRESULT DeleteComboString(int id, int index);
   // The rectangle of control id in the dialog's client coordinates: 0;
   // 1 when the dialog has no such control, 2 when its rectangle cannot be

@@ -84,6 +84,8 @@ void wlApp::showInfoId(const char* text, UINT captionId, HWND owner) {
 
 void wlApp::showWarning(const char* text, HWND owner) { MsgBoxWarning(text, owner); }
 
+void wlApp::warnId(UINT textId, HWND owner) { MsgBoxWarningOwnedId(textId, owner); }
+
 int wlApp::askYesNo(const char* caption, const char* text, HWND owner, int kind) {
   return MsgBoxYesNo(caption, text, owner, kind);
 }

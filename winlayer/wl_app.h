@@ -22,6 +22,8 @@ class wlApp : public CAppEnv {
 
   char* loadText(UINT id, char* buf, int size) { return LoadText(id, buf, size); }
   char* getCwd(char* buf, int size) { return GetCwd(buf, size); }
+  // The current directory becomes path: 1, or 0 when it cannot.
+  int setCwd(const char* path) { return SetCwd(path); }
   // The whole client area invalidated, to be erased.
   void redrawWindow(HWND window);
 
@@ -32,6 +34,9 @@ class wlApp : public CAppEnv {
   // to 99 characters.
   void showInfoId(const char* text, UINT captionId, HWND owner);
   void showWarning(const char* text, HWND owner);
+  // The same with string textId (at most 1023 characters): the warning
+  // beep, the default caption, task-modal, in the foreground.
+  void warnId(UINT textId, HWND owner);
   int askYesNo(const char* caption, const char* text, HWND owner, int kind);
   // kind 2 or 3: the second or third button is the default.
   int askYesNoCancel(const char* caption, const char* text, HWND owner, int kind);

@@ -522,6 +522,30 @@ std::vector<std::string> Numbers(int low, int high) {
   return out;
 }
 
+// The combo operations' edges: reading with no selection leaves the
+// buffer, an empty table empties the box and answers 1, a text no entry
+// starts with answers -1 and keeps the selection, an insert goes where
+// asked.
+TEST_F(DlgBaseTest, ComboOperationsAtTheirEdges) {
+  const DlgListEntry entries[] = {{"alpha", 1, 1}, {"beta", 2, 1}};
+  ComboDlg dlg;
+  td::QueueDialogScript([&](HWND) {
+    ASSERT_EQ(dlg.FillComboBox(303, entries, 2), 1);
+    char buf[32] = "untouched";
+    dlg.GetComboSelText(303, buf);
+    EXPECT_STREQ(buf, "untouched");
+    EXPECT_EQ(dlg.SelectComboString(303, "b"), 1);
+    EXPECT_EQ(dlg.SelectComboString(303, "zeta"), -1);
+    EXPECT_EQ(dlg.GetComboCurSel(303), 1);
+    EXPECT_EQ(dlg.InsertComboString(303, "first", 0), 0);
+    EXPECT_EQ(ComboLines(dlg, 303), (std::vector<std::string>{"first", "alpha", "beta"}));
+    EXPECT_EQ(dlg.FillComboBox(303, entries, 0), 1);
+    EXPECT_TRUE(ComboLines(dlg, 303).empty());
+    dlg.EndOk();
+  });
+  dlg.DoModal(nullptr);
+}
+
 TEST_F(DlgBaseTest, NumberBoxesHoldTheBoundsAndSelectTheNumberChosen) {
   struct Case {
     const char* what;

@@ -1,9 +1,6 @@
 // The model editor's messaging client: received texts run as command files.
 #include "parts/app/parts_ipc_client.h"
 
-#include <cstdio>
-#include <utility>
-
 #include "parts/app/pt_menu.h"
 #include "parts/library/device_mgr.h"
 #include "platform/window/window.h"
@@ -31,7 +28,10 @@ class QuietScope {
 }  // namespace
 
 PartsIpcClient::PartsIpcClient(HWND mainWindow, ptMenuHost& host, const MenuTableRow* table)
-    : CIpcClient(kClientName, mainWindow, nullptr, 0, FALSE), m_host(host), m_table(table) {}
+    : CIpcClient(kClientName, mainWindow, nullptr, 0, FALSE),
+      m_host(host),
+      m_table(table),
+      m_received(kClientName, [this](const char* text) { playText(text, m_table); }) {}
 
 PartsIpcClient::~PartsIpcClient() = default;
 
@@ -49,28 +49,7 @@ int PartsIpcClient::OnMessage(int command, IpcRecord* record) {
   }
 }
 
-void PartsIpcClient::runText(DWORD sender, const char* text) {
-  if (!IsSuiteProgram(sender)) {
-    std::fprintf(stderr, "%s: a command text from %lx was not run: its sender is no program of the suite\n",
-                 kClientName, static_cast<unsigned long>(sender));
-    return;
-  }
-  m_queue.push_back({sender, text ? text : ""});
-  if (m_running) return;
-  while (!m_queue.empty()) {
-    Received next = std::move(m_queue.front());
-    m_queue.pop_front();
-    play(next);
-  }
-}
-
-void PartsIpcClient::play(const Received& record) {
-  m_running = true;
-  m_sender = record.sender;
-  playText(record.text.c_str(), m_table);
-  m_sender = 0;
-  m_running = false;
-}
+void PartsIpcClient::runText(DWORD sender, const char* text) { m_received.receive(sender, text); }
 
 void PartsIpcClient::playText(const char* text, const MenuTableRow* table) {
   QuietScope quiet;

@@ -11,10 +11,8 @@
 // open and the request is answered 1.
 #pragma once
 
-#include <deque>
-#include <string>
-
 #include "common/ipcclient.h"
+#include "winlayer/wl_received_texts.h"
 
 class ptMenuHost;
 struct MenuTableRow;
@@ -46,19 +44,12 @@ class PartsIpcClient : public CIpcClient {
   // previous playing file put back afterwards.
   static void playText(const char* text, const MenuTableRow* table);
 
-  bool running() const { return m_running; }
+  bool running() const { return m_received.running(); }
   // The sender of the text being run, 0 when none.
-  DWORD runningSender() const { return m_sender; }
+  DWORD runningSender() const { return m_received.runningSender(); }
 
  private:
-  struct Received {
-    DWORD sender;
-    std::string text;
-  };
-  void play(const Received& record);
   ptMenuHost& m_host;
   const MenuTableRow* m_table;
-  std::deque<Received> m_queue;
-  bool m_running = false;
-  DWORD m_sender = 0;
+  wlReceivedTexts m_received;
 };

@@ -13,6 +13,8 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "common/tempfile.h"
+#include "common/timestamp.h"
+#include "platform/kernel/clock.h"
 #include "platform/kernel/files.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_param.h"
@@ -27,8 +29,9 @@ constexpr unsigned kTextSkippedCommand = 8952;
 constexpr unsigned kTextWriteFailed = 8953;
 // Pieces of foreign text copied at a time.
 constexpr int kCopyPiece = 512;
-// The longest display-state line the header writer puts out.
-constexpr int kCommandLine = 512;
+// The room of a display-state line: a command file's line (the list lines
+// the header writer writes stay below 1000 characters).
+constexpr int kCommandLine = 1000;
 
 bool sameName(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b)
@@ -596,8 +599,11 @@ void stimLibrary::clearStimuli() { destroyList(&m_stimuli, true); }
 // ---------------------------------------------------------------- writing
 
 std::int32_t stimLibrary::writeHeader(const char* shownName, FileCache& target) {
-  const std::time_t now = std::time(nullptr);
-  std::string date = std::ctime(&now);
+  // The suite's clock, in the C library's 24-character form: a fixed clock
+  // fixes the header.
+  char when[64] = "";
+  FormatTimeText(KernelTime(), when, sizeof when);
+  std::string date = when;
   while (!date.empty() && (date.back() == '\n' || date.back() == '\r')) date.pop_back();
   const std::string head = std::string("* ") + shownName + " written on " + date + "\n* by Stimulus Editor -- " +
                            kVersion + "\n";
@@ -610,7 +616,8 @@ std::int32_t stimLibrary::writeHeader(const char* shownName, FileCache& target) 
     size_t lineLength = 2;
     for (const stimShownItem& item : m_display.shown) {
       const std::string piece = " " + item.name + (item.digital ? " Digital" : " Analog");
-      if (lineLength + piece.size() >= 1000) {
+      // A list line always takes at least one item.
+      if (lineLength > 2 && lineLength + piece.size() >= 1000) {
         text += "\n;!Ok\n;!Stimulus Get\n;!";
         lineLength = 2;
       }
@@ -621,8 +628,12 @@ std::int32_t stimLibrary::writeHeader(const char* shownName, FileCache& target) 
   }
   if (!m_display.axis.empty() || !m_display.universe.empty()) {
     text += ";!Plot Axis_Settings\n";
-    for (const auto& [key, value] : m_display.axis) text += ";!" + key + " " + value + "\n";
-    if (!m_display.universe.empty()) text += ";!" + m_display.universe + "\n";
+    const std::string universe = m_display.universe.empty() ? std::string() : ";!" + m_display.universe + "\n";
+    for (size_t i = 0; i < m_display.axis.size(); ++i) {
+      if (i == m_display.universeAt) text += universe;
+      text += ";!" + m_display.axis[i].first + " " + m_display.axis[i].second + "\n";
+    }
+    if (m_display.universeAt >= m_display.axis.size()) text += universe;
     text += ";!Ok\n";
   }
   if (target.WriteText(text.c_str(), 0) != 0) return -1;
@@ -824,9 +835,15 @@ int stimLibrary::extractCommands(std::string& fileName) {
       break;
     }
     const std::int32_t line = file.m_line;
-    file.readUntil(text, kCommandLine, "\n");
+    // A line longer than a command file's line is read to its end and is
+    // none of the writer's.
+    bool cut = false;
+    if (file.readUntil(text, kCommandLine, "\n") == kCommandLine - 1) {
+      std::string rest;
+      while (file.readUntil(rest, kCommandLine, "\n") > 0) cut = true;
+    }
     file.readChar();
-    if (writerLine(text, &group)) {
+    if (!cut && writerLine(text, &group)) {
       lines += text + "\n";
     } else {
       warn(format1(kTextSkippedCommand, std::to_string(line), text));
@@ -874,6 +891,7 @@ stimDisplayState stimLibrary::readDisplayState() {
       for (size_t w = 0; w + 1 < words.size(); w += 2) state.shown.push_back({words[w], words[w + 1] == "Digital"});
     } else if (line == "AutoUniverse" || line == "ManualUniverse") {
       state.universe = line;
+      state.universeAt = state.axis.size();
     } else {
       const size_t blank = line.find(' ');
       state.axis.emplace_back(line.substr(0, blank), blank == std::string::npos ? "" : line.substr(blank + 1));

@@ -579,19 +579,14 @@ void redrawDigitalRow(int plot, int row, bool erase) {
 
 int StimDigitalAreaScroll(int plot, int mode, int value) { return DigitalAreaScrollAndRedraw(plot, mode, value); }
 
-int StimDigitalEntryVisible(int plot, int entry, int* y) {
-  const DigitalArea* area = AreaOf(plot);
-  if (!area) return 1;
-  return DigitalTraceY(*area, entry, y);
+int StimDigitalEntryVisible(const DigitalArea& area, int entry, int* y) { return DigitalTraceY(area, entry, y); }
+
+int StimDigitalEntryBounds(const DigitalArea& area, int entry, int* top, int* bottom) {
+  return DigitalTraceSpan(area, entry, top, bottom);
 }
 
-int StimDigitalEntryBounds(int plot, int entry, int* top, int* bottom) {
-  const DigitalArea* area = AreaOf(plot);
-  if (!area) return 1;
-  return DigitalTraceSpan(*area, entry, top, bottom);
+void StimDigitalEntryRefresh(stimBase* stimulus, int plot, int entry) {
+  if (auto* digital = dynamic_cast<stimDigital*>(stimulus)) syncDigitalTrace(*digital, plot, entry);
 }
 
-void StimDigitalEntryDestroy(int plot, int entry) {
-  DigitalArea* area = AreaOf(plot);
-  if (area && entry >= 0 && entry < area->traceSlots) DigitalTraceDelete(&area->traces[entry]);
-}
+void StimDigitalEntryDestroy(DigitalTrace** slot) { DigitalTraceDelete(slot); }

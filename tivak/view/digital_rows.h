@@ -19,8 +19,11 @@
 
 #include "tivak/model/bus_value.h"
 
+class stimBase;
 class stimDigital;
 class stimRepeat;
+struct DigitalArea;
+struct DigitalTrace;
 
 // Colour numbers of the rows, by bit state 0 1 X R F Z and the value
 // classes of busValue::classify; entry 6 is the colour of values a repeat
@@ -109,14 +112,14 @@ inline int StimDigitalAreaLayout(int plot) { return layoutDigitalRows(plot); }
 int StimDigitalAreaScroll(int plot, int mode, int value);
 // 0 with the ordinate of the entry's first line when it is shown, -1 when
 // it lies before the first shown line, 1 after the last.
-int StimDigitalEntryVisible(int plot, int entry, int* y);
+int StimDigitalEntryVisible(const DigitalArea& area, int entry, int* y);
 // The same with the ordinates of its shown lines' top and bottom.
-int StimDigitalEntryBounds(int plot, int entry, int* top, int* bottom);
+int StimDigitalEntryBounds(const DigitalArea& area, int entry, int* top, int* bottom);
 inline void StimDigitalEntryDraw(int plot, int entry, int y, int highlight) {
   drawDigitalRow(plot, entry, y, highlight);
 }
-inline void StimDigitalEntryRefresh(stimDigital& stimulus, int plot, int entry) {
-  syncDigitalTrace(stimulus, plot, entry);
-}
-// Frees the record of entry and clears its slot.
-void StimDigitalEntryDestroy(int plot, int entry);
+// syncDigitalTrace for a row's stimulus; nothing when it is no digital
+// stimulus.
+void StimDigitalEntryRefresh(stimBase* stimulus, int plot, int entry);
+// Frees the record in slot and clears the slot.
+void StimDigitalEntryDestroy(DigitalTrace** slot);

@@ -195,7 +195,7 @@ std::int16_t deleteSelectedStimuli(int p) {
   for (int i = area ? area->traceCount - 1 : -1; i >= 0; --i) {
     if (!area->traces[i] || !area->traces[i]->selected) continue;
     FollowRemoval(edits, p, kStimEditDigitalRow, i);
-    StimDigitalEntryDestroy(p, i);
+    StimDigitalEntryDestroy(&area->traces[i]);
     for (int m = i; m + 1 < area->traceCount; ++m) area->traces[m] = area->traces[m + 1];
     area->traces[area->traceCount - 1] = nullptr;
     --area->traceCount;

@@ -158,7 +158,7 @@ void removeAnalogTrace(stimWindowState& state, Plot& plot, int i, int j) {
 // down.
 void removeDigitalRow(stimWindowState& state, Plot& plot, int i, int j) {
   DigitalArea& area = *plot.digital;
-  StimDigitalEntryDestroy(i, j);
+  StimDigitalEntryDestroy(&area.traces[j]);
   for (int k = j; k + 1 < area.traceCount; ++k) area.traces[k] = area.traces[k + 1];
   --area.traceCount;
   area.traces[area.traceCount] = nullptr;
@@ -212,7 +212,7 @@ int eraseIn(PlotWindow& window, stimWindowState& state, stimBase* stimulus) {
     for (int j : digitalMatches(state, *p, i, stimulus)) {
       ++count;
       int top = 0, bottom = 0;
-      if (StimDigitalEntryBounds(i, j, &top, &bottom) != 0 || !state.drawing || !pass.open()) continue;
+      if (StimDigitalEntryBounds(*p->digital, j, &top, &bottom) != 0 || !state.drawing || !pass.open()) continue;
       band.hide();
       const int left = p->xAxis ? p->xAxis->deviceStart : p->left;
       const int right = p->xAxis ? p->xAxis->deviceEnd : p->right;
@@ -270,7 +270,7 @@ int redrawIn(PlotWindow& window, stimWindowState& state, stimBase* stimulus) {
     stimDigital* digital = digitalOf(stimulus);
     const std::vector<int> found = digitalMatches(state, *p, i, stimulus);
     if (found.empty() || !digital) continue;
-    for (int j : found) StimDigitalEntryRefresh(*digital, i, j);
+    for (int j : found) StimDigitalEntryRefresh(digital, i, j);
     count += static_cast<int>(found.size());
     BandAside band(window, i, true);
     if (state.drawing && pass.open()) band.hide();
@@ -284,7 +284,7 @@ int redrawIn(PlotWindow& window, stimWindowState& state, stimBase* stimulus) {
     if (!state.drawing || !pass.open()) continue;
     for (int j : found) {
       int y = 0;
-      if (StimDigitalEntryVisible(i, j, &y) == 0) StimDigitalEntryDraw(i, j, y, 1);
+      if (StimDigitalEntryVisible(*p->digital, j, &y) == 0) StimDigitalEntryDraw(i, j, y, 1);
     }
   }
   return count;
@@ -310,7 +310,7 @@ int removeIn(PlotWindowData& w, stimWindowState& state, stimBase* stimulus) {
       const std::vector<int> found = digitalMatches(state, *p, i, stimulus);
       for (auto it = found.rbegin(); it != found.rend(); ++it) {
         int top = 0, bottom = 0;
-        const int where = StimDigitalEntryBounds(i, *it, &top, &bottom);
+        const int where = StimDigitalEntryBounds(*p->digital, *it, &top, &bottom);
         if (where == 0) state.repaintFlags |= kRepaintDigital;
         const DigitalTrace* row = p->digital->traces[*it];
         if (where < 0 && row) offset -= row->height;
@@ -348,7 +348,7 @@ int renameIn(PlotWindowData& w, stimWindowState& state, stimBase* stimulus) {
       ++count;
       if (!row) continue;
       int y = 0;
-      if (StimDigitalEntryVisible(i, j, &y) == 0) state.repaintFlags |= kRepaintDigitalName;
+      if (StimDigitalEntryVisible(*p->digital, j, &y) == 0) state.repaintFlags |= kRepaintDigitalName;
       replaceText(&row->displayName, name);
       replaceText(&row->definition, row->displayName);
     }
@@ -403,13 +403,13 @@ int replaceIn(PlotWindowData& w, stimWindowState& state, stimBase* replacement, 
         changed = true;
         if (shown == previous && digital) {
           switchRow(table[static_cast<std::size_t>(j)], replacement);
-          StimDigitalEntryRefresh(*digital, i, j);
+          StimDigitalEntryRefresh(digital, i, j);
           int y = 0;
-          if (StimDigitalEntryVisible(i, j, &y) == 0) state.repaintFlags |= kRepaintDigital;
+          if (StimDigitalEntryVisible(*p->digital, j, &y) == 0) state.repaintFlags |= kRepaintDigital;
         }
         if (kept >= 0) {
           int top = 0, bottom = 0;
-          const int where = StimDigitalEntryBounds(i, kept, &top, &bottom);
+          const int where = StimDigitalEntryBounds(*p->digital, kept, &top, &bottom);
           if (where == 0) state.repaintFlags |= kRepaintDigital;
           const DigitalTrace* row = p->digital->traces[kept];
           if (where < 0 && row) offset -= row->height;
@@ -440,7 +440,7 @@ int markIn(PlotWindowData& w, stimWindowState& state, stimBase* stimulus) {
     const std::vector<int> found = digitalMatches(state, *p, i, stimulus);
     for (int j : found) {
       int y = 0;
-      if (p->digital->traces[j] && StimDigitalEntryVisible(i, j, &y) == 0) state.repaintFlags |= kRepaintDigital;
+      if (p->digital->traces[j] && StimDigitalEntryVisible(*p->digital, j, &y) == 0) state.repaintFlags |= kRepaintDigital;
     }
     if (!found.empty()) StimDigitalAreaLayout(i);
     count += static_cast<int>(found.size());

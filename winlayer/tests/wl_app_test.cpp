@@ -69,6 +69,33 @@ TEST_F(WlAppTest, InformationWithoutCaptionIdIsCaptionedKestrava) {
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Kestrava|Done", "Varad|Saved"}));
 }
 
+// A warning by string id: the text of the table, the system's default
+// caption ("Error"), the warning beep first.
+TEST_F(WlAppTest, AWarningByIdShowsTheTableTextAfterTheWarningBeep) {
+  wlApp app(nullptr, nullptr, SW_SHOWNORMAL);
+  td::ResetMessageBeepCount();
+  app.warnId(12011, nullptr);
+  EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{"Error|Unable to create status window"}));
+  EXPECT_EQ(td::MessageBeepLog(), (std::vector<unsigned>{MB_ICONWARNING}));
+}
+
+// The current directory follows setCwd; a directory that is not there
+// answers 0 and leaves it.
+TEST_F(WlAppTest, SetCwdAnswersWhetherTheDirectoryChanged) {
+  wlApp app(nullptr, nullptr, SW_SHOWNORMAL);
+  dir.write("work/sub/keep.txt", "");
+  char before[512] = {};
+  ASSERT_NE(app.getCwd(before, sizeof before), nullptr);
+  EXPECT_EQ(app.setCwd(dir.win("work/sub").c_str()), 1);
+  char now[512] = {};
+  app.getCwd(now, sizeof now);
+  EXPECT_EQ(std::string(now), dir.win("work/sub"));
+  EXPECT_EQ(app.setCwd(dir.win("work/none").c_str()), 0);
+  app.getCwd(now, sizeof now);
+  EXPECT_EQ(std::string(now), dir.win("work/sub"));
+  app.setCwd(before);
+}
+
 TEST_F(WlAppTest, StartMessageIsPrivateAndObjectsAreCounted) {
   const int before = wlApp::liveCount();
   {

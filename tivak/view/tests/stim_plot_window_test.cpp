@@ -5,6 +5,7 @@
 // kept in step across windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "plot/model/display_options.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/draw_hooks.h"
 #include "plot/window/plot_window_list.h"
 #include "plot/window/view_history.h"
 #include "tivak/model/stim_analog.h"
@@ -32,6 +34,7 @@
 #include "tivak/model/stim_options.h"
 #include "tivak/model/stim_tree.h"
 #include "tivak/view/digital_rows.h"
+#include "tivak/view/stim_plot_ops.h"
 #include "tivak/view/first_plot.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/stim_edit_stack.h"
@@ -89,6 +92,8 @@ class StimPlotWindows : public ::testing::Test {
     client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600, frame,
                           nullptr, nullptr, &ccs);
     ASSERT_NE(client, nullptr);
+    // Window letters count from A in every test.
+    g_plotWindowCounters = PlotWindowCounters{};
     setStimEditorOptions(&options);
     previousHost = GetPlotHost();
     SetPlotHost(&host);
@@ -105,6 +110,7 @@ class StimPlotWindows : public ::testing::Test {
     }
     g_plotCurrent.windowData = nullptr;
     g_plotCurrent.cursors = nullptr;
+    g_plotWindowCounters = PlotWindowCounters{};
     states.clear();
     SetPlotHost(previousHost);
     setStimEditorOptions(nullptr);
@@ -174,7 +180,7 @@ class StimPlotWindows : public ::testing::Test {
   }
   static int rowY(int row) {
     int y = 0;
-    EXPECT_EQ(StimDigitalEntryVisible(0, row, &y), 0);
+    EXPECT_EQ(StimDigitalEntryVisible(*CurrentPlotData()->plots[0]->digital, row, &y), 0);
     return y;
   }
   // Client coordinates of a device point of window.
@@ -470,6 +476,115 @@ TEST_F(StimPlotWindows, ARemovedRowTakesItsEntryAlongAndRenumbersALaterEdit) {
   EXPECT_EQ(state.plot(0).digital[1].stimulus, nullptr);
   EXPECT_EQ(edit->traceIndex, 0);
   EXPECT_NE(state.repaintFlags & kRepaintDigital, 0u);
+}
+
+// A range dragged over the digital rows with the default tool marks the
+// transitions between its ends: 1 us and 2 us of the signal, not 3 us.
+TEST_F(StimPlotWindows, ADraggedRangeMarksTheTransitionsInsideIt) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto d = signal("D");
+  const int row = showRow(window, *d);
+  SetFocus(window->m_hwnd);
+  const int y = rowY(row);
+  const int from = deviceX(0.5e-6), to = deviceX(2.5e-6);
+  // The press lies away from every transition (0.5 us).
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, from, y));
+  EXPECT_TRUE(window->marks.empty());
+  SendMessage(window->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(window, to, y));
+  SendMessage(window->m_hwnd, WM_LBUTTONUP, 0, at(window, to, y));
+  ASSERT_EQ(window->marks.size(), 2u);
+  std::vector<double> times;
+  for (const stimTransitionMark& m : window->marks) times.push_back(m.time);
+  std::sort(times.begin(), times.end());
+  EXPECT_DOUBLE_EQ(times[0], 1e-6);
+  EXPECT_DOUBLE_EQ(times[1], 2e-6);
+}
+
+// A double click on the x axis's title band asks the frame for the axis
+// settings (4866); on one selected mark, for the attributes (4354).
+TEST_F(StimPlotWindows, ADoubleClickRunsTheCommandOfWhatItHits) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto d = signal("D");
+  const int row = showRow(window, *d);
+  const auto posted = [this] {
+    MSG msg{};
+    std::vector<WPARAM> commands;
+    while (PeekMessage(&msg, frame, WM_COMMAND, WM_COMMAND, PM_REMOVE)) commands.push_back(msg.wParam);
+    return commands;
+  };
+  posted();
+  const Plot& p = *window->windowData->plots[0];
+  const int line = std::min(p.yAxes[0]->deviceStart, p.yAxes[0]->deviceEnd);
+  const int midX = (p.xAxis->deviceStart + p.xAxis->deviceEnd) / 2;
+  SendMessage(window->m_hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at(window, midX, line - 2));
+  EXPECT_EQ(posted(), (std::vector<WPARAM>{4866}));
+  // Nothing selected: nothing runs.
+  SendMessage(window->m_hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at(window, deviceX(0.5e-6), rowY(row)));
+  EXPECT_TRUE(posted().empty());
+  ASSERT_EQ(window->hitTransition(0, deviceX(1e-6), rowY(row)), 1);
+  SendMessage(window->m_hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at(window, deviceX(1e-6), rowY(row)));
+  EXPECT_EQ(posted(), (std::vector<WPARAM>{4354}));
+}
+
+// A row scrolled out of view is counted and renamed but sets no repaint
+// flag; a shown one sets flag 2.
+TEST_F(StimPlotWindows, ARowOutOfViewIsRenamedWithoutARepaintFlag) {
+  stimLibrary library;
+  stimPlotWindow* window = open(&library, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  std::vector<std::unique_ptr<stimDigital>> rows;
+  for (int i = 0; i < 40; ++i) {
+    rows.push_back(signal(("S" + std::to_string(i)).c_str()));
+    showRow(window, *rows.back());
+  }
+  const DigitalArea& area = *window->windowData->plots[0]->digital;
+  int y = 0;
+  ASSERT_EQ(StimDigitalEntryVisible(area, 0, &y), 0);
+  ASSERT_EQ(StimDigitalEntryVisible(area, 39, &y), 1) << "the last row lies below the shown ones";
+  stimWindowState& state = stateOf(window);
+  state.repaintFlags = 0;
+  rows[39]->name = "LAST";
+  EXPECT_EQ(StimPlotRenameTraces(rows[39].get(), &library), 1);
+  EXPECT_STREQ(area.traces[39]->displayName, "LAST");
+  EXPECT_STREQ(area.traces[39]->definition, "LAST");
+  EXPECT_EQ(state.repaintFlags, 0u);
+  EXPECT_EQ(StimPlotMarkChanged(rows[39].get(), &library), 1);
+  EXPECT_EQ(state.repaintFlags, 0u);
+  rows[0]->name = "FIRST";
+  EXPECT_EQ(StimPlotRenameTraces(rows[0].get(), &library), 1);
+  EXPECT_EQ(state.repaintFlags, kRepaintDigitalName);
+}
+
+// Erasing and drawing again count every trace and shown row of the
+// stimulus in the windows of its library; an erased row loses its mark.
+TEST_F(StimPlotWindows, EraseAndRedrawCountTheTracesAndRowsOfTheStimulus) {
+  PlotSetDrawHooks(drawStimulusTrace, drawDigitalRow);
+  stimLibrary library;
+  stimPlotWindow* a = open(&library, "/tmp/a.stl");
+  stimPlotWindow* b = open(&library, "/tmp/a.stl");
+  ASSERT_TRUE(a && b);
+  stimAnalog pulse("P", kStimPulse);
+  const char* texts[] = {"0", "1", "1u", "0", "0", "1u", "3u"};
+  for (int i = 0; i < 7; ++i) pulse.setParam(i, texts[i]);
+  showTrace(a, pulse);
+  showTrace(b, pulse);
+  auto d = signal("D");
+  showRow(a, *d);
+  a->windowData->plots[0]->digital->traces[0]->selected = 1;
+  EXPECT_EQ(StimPlotEraseTraces(&pulse, nullptr), 2);
+  EXPECT_EQ(StimPlotEraseTraces(d.get(), nullptr), 1);
+  EXPECT_EQ(a->windowData->plots[0]->digital->traces[0]->selected, 0);
+  EXPECT_EQ(StimPlotRedrawTraces(&pulse, &library), 2);
+  EXPECT_EQ(StimPlotRedrawTraces(d.get(), &library), 1);
+  // The current window alone.
+  EXPECT_EQ(eraseStimulusTraces(&pulse), 1);
+  EXPECT_EQ(redrawStimulusTraces(&pulse), 1);
+  EXPECT_EQ(repaintStimulusPlots(d.get()), 0);
+  // The head of the list is current again afterwards.
+  EXPECT_EQ(g_plotCurrent.windowData, g_plotWindowList.Head()->windowData);
+  PlotSetDrawHooks(nullptr, nullptr);
 }
 
 }  // namespace stim_plot_window_test
