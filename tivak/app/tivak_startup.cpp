@@ -151,11 +151,6 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   plotHost->mainWindow = frame->window();
   plotHost->mdiClient = frame->m_mdiClient;
   plotHost->options = options.get();
-  plotHost->makeWindow = [&options](HWND client, const char* windowTitle, int windowArgument) -> PlotWindow* {
-    stimPlotWindow* window = stimPlotWindow::make(client, options.get(), windowArgument);
-    if (window) window->SetTitle(windowTitle, 0);
-    return window;
-  };
   SetPlotHost(plotHost.get());
   installFileCommands(*menu);
 
