@@ -31,6 +31,7 @@
 #include "tivak/model/stim_tree.h"
 #include "tivak/view/axis_fit.h"
 #include "tivak/view/stim_document.h"
+#include "tivak/view/stim_edit_stack.h"
 
 namespace {
 
@@ -172,8 +173,7 @@ void stimPlotWindow::lButtonDown(int x, int y, UINT keys) {
     const bool shift = (keys & MK_SHIFT) != 0;
     if (!shift) {
       for (stimTransitionMark& m : marks) m.selected = 0;
-      marks.erase(std::remove_if(marks.begin(), marks.end(), [](const stimTransitionMark& m) { return !m.selected; }),
-                  marks.end());
+      dropUnselectedMarks();
     }
     const int hit = hitTransition(plot, mx, my);
     if (hit == 1 && !marks.empty()) logSelection(marks.front());
@@ -246,6 +246,9 @@ void stimPlotWindow::lButtonDblClk(int x, int y, UINT keys) {
     runCommand(kCommandAxisSettings);
     return;
   }
+  // An activated PWL in the middle of an edit keeps the double click.
+  const stimWindowState* editing = stimWindowState::ofRecords(windowData);
+  if (editing && editing->edits.top() && !editing->edits.top()->isFinished()) return;
   // One stimulus selected (its trace or row), or else one selected mark:
   // the dialog of that stimulus; a PWL on an analog axis is edited in place.
   int selectedPlot = -1, selectedAxis = -1, firstTrace = -1, digitalIndex = -1, runLength = 0;
@@ -314,6 +317,11 @@ stimTransitionMark& stimPlotWindow::markTransition(int plot, stimElement* entry,
   mark.time = entry ? entry->absTime() : 0;
   marks.insert(marks.begin(), mark);
   return marks.front();
+}
+
+void stimPlotWindow::dropUnselectedMarks() {
+  marks.erase(std::remove_if(marks.begin(), marks.end(), [](const stimTransitionMark& m) { return !m.selected; }),
+              marks.end());
 }
 
 int stimPlotWindow::markRange(int plot, int xA, int xB, int yLow, int yHigh) {

@@ -78,6 +78,8 @@ class stimPlotWindow : public wlPlotWindow {
   // The mark of entry (a transition or a loop) of stimulus in row row of
   // plot: found, or made at the head of the marks.
   stimTransitionMark& markTransition(int plot, stimElement* entry, stimBase* stimulus, int row);
+  // The marks no longer selected forgotten.
+  void dropUnselectedMarks();
   // Every transition of each non-clock row of plot between device rows
   // yLow..yHigh and times t0..t1 (either order) marked: the count.
   int markRange(int plot, int xA, int xB, int yLow, int yHigh);

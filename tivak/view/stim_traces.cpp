@@ -12,6 +12,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
 #include "plot/render/trace_drawing.h"
+#include "plot/window/digital_area_layout.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
@@ -169,10 +170,11 @@ void removeDigitalRow(stimWindowState& state, Plot& plot, int i, int j) {
   }
 }
 
-// The rows laid out again after rows went, the rows in view kept in view.
+// The rows laid out again after rows went, the rows in view kept in view
+// (the offset held to the rows there are; the repaint draws them).
 void relayoutRows(int i, int offset) {
   StimDigitalAreaLayout(i);
-  StimDigitalAreaScroll(i, 8, std::max(0, offset));
+  DigitalAreaScroll(i, kDigitalToRow, std::max(0, offset));
 }
 
 void replaceText(char** slot, const char* text) {

@@ -587,4 +587,26 @@ TEST_F(StimPlotWindows, EraseAndRedrawCountTheTracesAndRowsOfTheStimulus) {
   PlotSetDrawHooks(nullptr, nullptr);
 }
 
+// A plain press replaces the marked transitions, a press with Shift adds
+// to them.
+TEST_F(StimPlotWindows, ShiftAddsToTheMarkedTransitionsAndAPlainPressReplacesThem) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto d = signal("D");
+  const int row = showRow(window, *d);
+  SetFocus(window->m_hwnd);
+  const auto press = [&](double t, WPARAM keys) {
+    SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, at(window, deviceX(t), rowY(row)));
+    SendMessage(window->m_hwnd, WM_LBUTTONUP, keys, at(window, deviceX(t), rowY(row)));
+  };
+  press(1e-6, 0);
+  press(2e-6, 0);
+  ASSERT_EQ(window->marks.size(), 1u);
+  EXPECT_DOUBLE_EQ(window->marks.front().time, 2e-6);
+  press(3e-6, MK_SHIFT);
+  EXPECT_EQ(window->marks.size(), 2u);
+  press(0.5e-6, 0);
+  EXPECT_TRUE(window->marks.empty());
+}
+
 }  // namespace stim_plot_window_test
