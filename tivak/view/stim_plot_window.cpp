@@ -16,20 +16,18 @@
 #include "plot/model/label_tool_state.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
+#include "plot/window/label_tools.h"
 #include "plot/window/plot_mouse_state.h"
 #include "plot/window/plot_part_at_point.h"
 #include "plot/window/plot_selection_marker.h"
 #include "plot/window/trace_selection.h"
 #include "plot/window/view_history.h"
-#include "plot/window/view_change.h"
-#include "plot/window/window_layout.h"
 #include "simulator/util/engineering_text.h"
 #include "tivak/model/stim_digital.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_object.h"
 #include "tivak/model/stim_options.h"
 #include "tivak/model/stim_tree.h"
-#include "tivak/view/axis_fit.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/stim_edit_stack.h"
 
@@ -39,8 +37,6 @@ namespace {
 constexpr int kCommandEditAttributes = 4354;
 constexpr int kCommandActivatePwl = 4355;
 constexpr int kCommandAxisSettings = 4866;
-// The selection state of a shift-click that adds to the selection.
-constexpr int kSelectionStateShift = 10;
 // A search that starts before every time.
 constexpr double kBeforeAll = -1e30;
 
@@ -276,9 +272,13 @@ int stimPlotWindow::hitTransition(int plot, int x, int y) {
   stimDigital* digital = digitalOf(stimulus);
   if (!digital) return 0;
   const double t = AxisDeviceToWorld(*p->xAxis, x);
-  // A clock is one band: its row is selected, not one of its edges.
+  // A clock is one band: its row is selected (and logged) as by its name,
+  // not one of its edges.
   if (digital->kind == kStimClock) {
-    if (row < p->digital->traceCount && p->digital->traces[row]) p->digital->traces[row]->selected = 1;
+    if (BeginDraw(0, nullptr, nullptr)) {
+      TraceSelectCommand(kTraceSelect, 2, 0, 0, plot, 3, row);
+      EndDraw(0);
+    }
     return 2;
   }
   const bool syntactic = stimOptionSyntacticRepeats();
@@ -353,7 +353,7 @@ int stimPlotWindow::markRange(int plot, int xA, int xB, int yLow, int yHigh) {
 void stimPlotWindow::logSelection(const stimTransitionMark& mark) const {
   TextOutFile* log = g_playback.commandLog;
   if (!log) return;
-  log->Printf("%s", windowData && windowData->mouseState == kSelectionStateShift ? "Edit Shift_Select\n" : "Edit Select\n");
+  log->Printf("%s", windowData && windowData->mouseState == kMouseBandAdd ? "Edit Shift_Select\n" : "Edit Select\n");
   log->Printf("Plot %d\n", mark.plot + 1);
   if (mark.yAxis == 3)
     log->Printf("Y_Axis Digital\n");
@@ -377,26 +377,13 @@ int stimPlotWindow::pushZoom(int plot) {
 int stimPlotWindow::popZoom() {
   if (!windowData) return 0;
   MakeRecordsCurrent();
-  const int current = windowData->currentPlot;
-  if (ZoomHistoryEmpty(current)) return 0;
-  Plot& plot = *windowData->plots[current];
-  double record[8];
-  std::memcpy(record, plot.viewHistory->records[plot.viewHistory->count - 1], sizeof record);
-  ViewHistoryDropLastOfGroup(current);
-  // The popped ranges become the axes' own, which the stimulus fitting
-  // then lays out.
-  AxisSetUserRange(*plot.xAxis, record[0], record[1]);
-  for (int j = 0; j < plot.yAxisCount && j < kMaxYAxes; ++j) {
-    // An axis made after the record was taken has no range in it.
-    if (record[2 + j] == 0 && record[5 + j] == 0) continue;
-    AxisSetUserRange(*plot.yAxes[j], record[2 + j], record[5 + j]);
-  }
-  GroupXLayout(current);
-  for (int j = 0; j < plot.yAxisCount && j < kMaxYAxes; ++j) PlotGroupAxisAutoScale(current, j, 1);
-  PlotWindowLayout();
-  Invalidate();
+  if (ZoomHistoryEmpty(windowData->currentPlot) || !BeginDraw(0, nullptr, nullptr)) return 0;
+  // The popped ranges become the axes' own; the engine's group layout and
+  // y scaling are the stimulus fitting here (the host's).
+  const int done = ZoomPrevious();
+  EndDraw(0);
   if (zoomHistoryChanged) zoomHistoryChanged();
-  return 1;
+  return done;
 }
 
 void stimPlotWindow::dropZoom() {

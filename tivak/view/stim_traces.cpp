@@ -227,67 +227,57 @@ int eraseIn(PlotWindow& window, stimWindowState& state, stimBase* stimulus) {
   return count;
 }
 
+// How a plot's axes took a changed stimulus.
+enum class Refit { kNone, kGroupDrawn, kWindowRepaint };
+
+// The axes of plot i fitted to the changed stimulus: a new x range leaves
+// the window to be repainted whole, a new y range draws the plot's group
+// again (the y fit runs once more after an unchanged x fit).
+Refit refitPlot(const Plot& p, int i, const stimWindowState& state, DrawingPass& pass) {
+  int yChanged = 0;
+  for (int k = 0; k < p.yAxisCount; ++k) yChanged |= PlotGroupAxisAutoScale(i, k, 1) == 1;
+  if (GroupXLayout(i) == 1) return Refit::kWindowRepaint;
+  for (int k = 0; k < p.yAxisCount; ++k) yChanged |= PlotGroupAxisAutoScale(i, k, 1) == 1;
+  if (!yChanged) return Refit::kNone;
+  if (state.drawing && pass.open()) PlotGroupRescale(i);
+  return Refit::kGroupDrawn;
+}
+
 int redrawIn(PlotWindow& window, stimWindowState& state, stimBase* stimulus) {
   PlotWindowData& w = *window.windowData;
   DrawingPass pass(window);
+  const bool analog = isAnalog(stimulus);
+  stimDigital* digital = digitalOf(stimulus);
   int count = 0;
   for (int i = 0; i < w.plotCount; ++i) {
     Plot* p = w.plots[i];
-    if (!p) continue;
-    // The axes fitted to the changed stimulus first: a new x range repaints
-    // the window, a new y range draws the plot's group again.
-    const auto refit = [&](bool* repaintWindow) {
-      int yChanged = 0;
-      for (int k = 0; k < p->yAxisCount; ++k) yChanged |= PlotGroupAxisAutoScale(i, k, 1) == 1;
-      if (GroupXLayout(i) == 1) {
-        *repaintWindow = true;
-        return true;
-      }
-      for (int k = 0; k < p->yAxisCount; ++k) yChanged |= PlotGroupAxisAutoScale(i, k, 1) == 1;
-      if (yChanged && state.drawing && pass.open()) PlotGroupRescale(i);
-      return yChanged != 0;
-    };
-    bool repaintWindow = false;
-    if (isAnalog(stimulus)) {
-      const std::vector<int> found = analogMatches(state, *p, i, stimulus);
-      count += static_cast<int>(found.size());
-      if (found.empty()) continue;
-      if (refit(&repaintWindow)) {
-        if (repaintWindow) {
-          window.Invalidate();
-          return count;
-        }
-        continue;
-      }
-      if (!state.drawing || !pass.open()) continue;
-      BandAside band(window, i, false);
-      band.hide();
-      for (int j : found) {
+    if (!p || (!analog && !digital)) continue;
+    const std::vector<int> found = analog ? analogMatches(state, *p, i, stimulus) : digitalMatches(state, *p, i, stimulus);
+    if (found.empty()) continue;
+    count += static_cast<int>(found.size());
+    BandAside band(window, i, !analog);
+    if (!analog) {
+      // The rows take the changed stimulus before anything is fitted.
+      for (int j : found) StimDigitalEntryRefresh(digital, i, j);
+      if (state.drawing && pass.open()) band.hide();
+    }
+    const Refit fit = refitPlot(*p, i, state, pass);
+    if (fit == Refit::kWindowRepaint) {
+      window.Invalidate();
+      return count;
+    }
+    if (fit == Refit::kGroupDrawn || !state.drawing || !pass.open()) continue;
+    band.hide();
+    for (int j : found) {
+      if (analog) {
         PlotSetColor(j + 1);
         DrawTrace(kPassLine, i, j);
+        continue;
       }
-      PlotSetColor(0);
-      continue;
-    }
-    stimDigital* digital = digitalOf(stimulus);
-    const std::vector<int> found = digitalMatches(state, *p, i, stimulus);
-    if (found.empty() || !digital) continue;
-    for (int j : found) StimDigitalEntryRefresh(digital, i, j);
-    count += static_cast<int>(found.size());
-    BandAside band(window, i, true);
-    if (state.drawing && pass.open()) band.hide();
-    if (refit(&repaintWindow)) {
-      if (repaintWindow) {
-        window.Invalidate();
-        return count;
-      }
-      continue;
-    }
-    if (!state.drawing || !pass.open()) continue;
-    for (int j : found) {
       int y = 0;
       if (StimDigitalEntryVisible(*p->digital, j, &y) == 0) StimDigitalEntryDraw(i, j, y, 1);
     }
+    if (analog) PlotSetColor(0);
   }
   return count;
 }

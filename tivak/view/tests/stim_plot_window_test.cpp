@@ -25,7 +25,10 @@
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/draw_hooks.h"
+#include "plot/render/histogram_drawing.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/rubber_band.h"
+#include "plot/window/view_change.h"
 #include "plot/window/view_history.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_digital.h"
@@ -104,6 +107,13 @@ class StimPlotWindows : public ::testing::Test {
 
   void TearDown() override {
     g_playback.commandLog = nullptr;
+    // The tests' stimuli are gone by now: the windows' tables let go of
+    // them before the windows close (closing lays the others out again).
+    for (auto& state : states)
+      for (int i = 0; i < kMaxPlots; ++i) {
+        for (stimBase*& s : state->plot(i).analog) s = nullptr;
+        for (stimRowEntry& row : state->plot(i).digital) row.stimulus = nullptr;
+      }
     while (PlotWindow* head = g_plotWindowList.Head()) {
       auto* window = static_cast<stimPlotWindow*>(head);
       SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window->m_hwnd), 0);
@@ -121,22 +131,12 @@ class StimPlotWindows : public ::testing::Test {
   // A window with its first plot for a state of library (owned by the
   // test), made current.
   stimPlotWindow* open(stimLibrary* library, const char* path) {
-    auto* data = new PlotWindowData;
-    auto* cursorRecord = new CursorState;
-    g_plotCurrent.windowData = data;
-    g_plotCurrent.cursors = cursorRecord;
     states.push_back(std::make_unique<stimWindowState>());
     stimWindowState& state = *states.back();
     state.setPath(path);
     if (library) state.setLibrary(std::shared_ptr<stimLibrary>(library, [](stimLibrary*) {}));
-    createFirstPlot(0);
-    auto* window = static_cast<stimPlotWindow*>(state.window);
-    if (!window) return nullptr;
-    window->ownedData = data;
-    window->ownedCursors = cursorRecord;
-    window->MakeRecordsCurrent();
-    window->Relayout();
-    return window;
+    if (!state.createPlotWindow(0)) return nullptr;
+    return static_cast<stimPlotWindow*>(state.window);
   }
 
   static stimWindowState& stateOf(stimPlotWindow* window) { return *stimWindowState::ofRecords(window->windowData); }
@@ -363,8 +363,16 @@ TEST_F(StimPlotWindows, ViewPreviousGoesBackOneZoomAndNothingWithoutHistory) {
   window->dropZoom();
   EXPECT_EQ(ZoomHistoryEmpty(0), 1);
   ASSERT_EQ(window->pushZoom(0), 1);
+  // A zoom to 2..5 us, then back.
+  AxisSetUserRange(*window->windowData->plots[0]->xAxis, 2e-6, 5e-6);
+  GroupXLayout(0);
+  EXPECT_DOUBLE_EQ(x.worldStart, 2e-6);
+  EXPECT_EQ(window->popZoom(), 1);
+  EXPECT_DOUBLE_EQ(x.worldStart, start);
+  EXPECT_DOUBLE_EQ(x.worldEnd, end);
+  EXPECT_EQ(ZoomHistoryEmpty(0), 1);
   stimPlotWindow::zoomHistoryChanged = nullptr;
-  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(changes, 4);
 }
 
 // Traces of one stimulus in two windows of different libraries, no owner
@@ -607,6 +615,76 @@ TEST_F(StimPlotWindows, ShiftAddsToTheMarkedTransitionsAndAPlainPressReplacesThe
   EXPECT_EQ(window->marks.size(), 2u);
   press(0.5e-6, 0);
   EXPECT_TRUE(window->marks.empty());
+}
+
+// One analog plot: no statistics rows come between its lower axis and the
+// bottom margin, even with the statistics display switched on (the editor
+// has no histogram axis), so the axis lies where it lies without them.
+TEST_F(StimPlotWindows, APlotKeepsItsFullHeightWithoutStatisticsRows) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  const PlotAxis& y = *window->windowData->plots[0]->yAxes[0];
+  const int bottom = std::min(y.deviceStart, y.deviceEnd);
+  window->windowData->histShowStats = 1;
+  window->Relayout();
+  EXPECT_EQ(HistogramStatsRows(0), 0);
+  EXPECT_EQ(std::min(y.deviceStart, y.deviceEnd), bottom);
+}
+
+// A press on a clock row selects the row, as a press on its name would
+// (and is logged so), marks no edge and starts no rubber band.
+TEST_F(StimPlotWindows, APressOnAClockRowSelectsTheRowWithoutABand) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto clock = std::make_unique<stimDigital>("CLK", kStimClock, 1);
+  const char* texts[] = {"1e6", "50", "0", "0"};
+  for (int i = 0; i < 4; ++i) clock->setParam(i, texts[i]);
+  ASSERT_TRUE(clock->buildClock());
+  const int row = showRow(window, *clock);
+  SetFocus(window->m_hwnd);
+  TextOutFile* log = startLog();
+  // On the rising edge at 0.5 us.
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, deviceX(0.5e-6), rowY(row)));
+  EXPECT_TRUE(window->marks.empty());
+  EXPECT_EQ(window->windowData->plots[0]->digital->traces[row]->selected, 1);
+  EXPECT_EQ(window->rubberBand->shown, 0);
+  SendMessage(window->m_hwnd, WM_LBUTTONUP, 0, at(window, deviceX(0.5e-6), rowY(row)));
+  EXPECT_EQ(readLog(log), "Trace Select\nPlot 1\nY_Axis Digital\nCLK\n");
+}
+
+// A row showing its repeats has a bar line under the waveform: a press on
+// it marks the loop, timed by its first transition (repeats as evaluated,
+// the default) or by the loop's own time (syntacticRepeats).
+TEST_F(StimPlotWindows, APressOnARepeatBarMarksTheLoop) {
+  stimPlotWindow* window = open(nullptr, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  // 0 at 0; then three times: 1 after 1 us, 0 after 1 us more.
+  auto d = std::make_unique<stimDigital>("R", kStimStim, 1);
+  stimTransition* up = transition(1e-6, 1);
+  stimTransition* down = transition(1e-6, 0);
+  d->tree.insert(up, nullptr);
+  d->tree.insert(down, nullptr);
+  stimRepeat* loop = d->tree.wrapInRepeat(up, down, 3);
+  ASSERT_NE(loop, nullptr);
+  const int row = showRow(window, *d, kStimRowShowRepeats);
+  const DigitalArea& area = *window->windowData->plots[0]->digital;
+  ASSERT_EQ(area.traces[row]->height, 2);
+  int barY = 0;
+  ASSERT_EQ(DigitalRowY(area, row, 1, &barY), 0);
+  struct Case {
+    int syntactic;
+    double time;  // worked by hand: the loop starts at 0, its first transition is at 1 us
+  } cases[] = {{0, 1e-6}, {1, 0}};
+  for (const Case& c : cases) {
+    options.syntacticRepeats.m_value = c.syntactic;
+    window->marks.clear();
+    ASSERT_EQ(window->hitTransition(0, deviceX(1.5e-6), barY), 1);
+    ASSERT_EQ(window->marks.size(), 1u);
+    EXPECT_EQ(window->marks.front().entry, loop);
+    EXPECT_EQ(window->marks.front().repeat, 1);
+    EXPECT_DOUBLE_EQ(window->marks.front().time, c.time);
+  }
+  options.syntacticRepeats.m_value = 0;
 }
 
 }  // namespace stim_plot_window_test
