@@ -32,18 +32,6 @@ constexpr UINT kTextNoFrame = 12642;
 
 tvCommandFileFrame* g_frame = nullptr;
 
-// The recorder set aside while something runs that must leave no line.
-class LogAside {
- public:
-  LogAside() : m_log(g_playback.commandLog) { g_playback.commandLog = nullptr; }
-  ~LogAside() { g_playback.commandLog = m_log; }
-  LogAside(const LogAside&) = delete;
-  LogAside& operator=(const LogAside&) = delete;
-
- private:
-  TextOutFile* m_log;
-};
-
 void setLogCheck(bool on) {
   wlMenu* menu = g_frame ? g_frame->menu() : nullptr;
   if (!menu) return;
@@ -52,6 +40,25 @@ void setLogCheck(bool on) {
   else
     menu->uncheckItem(kTivakFileGroup, kTivakLogCommandsItem);
 }
+
+// The recorder set aside while something runs that must leave no line.
+// A log the commands started meanwhile goes on when none was set aside;
+// else it ends (one log at a time) and the one set aside goes on.
+class LogAside {
+ public:
+  LogAside() : m_log(g_playback.commandLog) { g_playback.commandLog = nullptr; }
+  ~LogAside() {
+    if (g_playback.commandLog && !m_log) return;
+    if (g_playback.commandLog) StopCommandLog();
+    g_playback.commandLog = m_log;
+    setLogCheck(m_log != nullptr);
+  }
+  LogAside(const LogAside&) = delete;
+  LogAside& operator=(const LogAside&) = delete;
+
+ private:
+  TextOutFile* m_log;
+};
 
 void refreshMenus() {
   if (g_frame) g_frame->refreshMenus();
