@@ -64,23 +64,10 @@ std::string fullPath(const std::string& given) {
   return static_cast<const char*>(CPathName(given.c_str()).GetFullPath());
 }
 
-FileSelectState dialogState(int flags) {
-  FileSelectState state;
-  state.flags = flags;
-  std::snprintf(state.defaultExtension, sizeof state.defaultExtension, "%s", text(kTextExtension).c_str());
-  std::snprintf(state.baseName, sizeof state.baseName, "*");
-  char cwd[kFilePathRoom] = "";
-  GetCurrentDirectory(sizeof cwd, cwd);
-  std::string directory = cwd;
-  if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
-  std::snprintf(state.initialDirectory, sizeof state.initialDirectory, "%s", directory.c_str());
-  return state;
-}
-
 // The file dialog (replayed from the source while one plays; it writes the
 // chosen path to the log itself): its answer, *path the path after OK.
 int chooseFile(HWND owner, const char* title, int flags, std::string* path) {
-  const FileSelectState state = dialogState(flags);
+  const FileSelectState state = FileSelectInCurrentDirectory(text(kTextExtension).c_str(), flags);
   CFileSelectDialog dialog(nullptr, &state, title, kTextFilter, 1);
   int answer = dialog.DoModal(owner);
   path->clear();
@@ -388,6 +375,8 @@ int tvFileCommands::fileSave(bool saveAs) {
     if (answer != MSGBOX_OK) return 0;
   }
   const bool newName = previous.empty() || !sameStimulusFile(target, previous);
+  // The own name, however the dialog spelled it.
+  if (!newName) target = previous;
   if (newName ? !stimLockForSaveAs(target.c_str(), previous.c_str()) : !stimLockForSave(target.c_str())) return 0;
   m_windows.captureDisplayState(window, *library);
   const int written = writeLibrary(*library, target, m_windows.mainWindow());

@@ -5,6 +5,7 @@
 // file contents are written out by hand.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +277,28 @@ TEST_F(FileCommandsTest, SavingTitlesTheWindowWithTheFileNameAndRefusesAFileOpen
   EXPECT_NE(MessageBoxLog()[0].find("Cannot save to file open in another window"), std::string::npos);
   EXPECT_EQ(windows.fileNameOf(b), second);
   EXPECT_TRUE(windows.libraryOf(b)->modified());
+
+  // Save As onto the window's own name (another case, the other slash) is
+  // the save under the own name: written, no new name, no recent entry.
+  ClearMessageBoxLog();
+  windows.makeCurrent(a);
+  windows.libraryOf(a)->setModified(true);
+  std::string own = first;
+  for (char& c : own) c = c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  dir.write("work/own.cmd", "OK\n" + own + "\nOK\n");
+  CommandFile ownSource(dir.win("work/own.cmd").c_str());
+  g_playback.active = g_playback.running = &ownSource;
+  EXPECT_EQ(commands.fileSave(true), 1);
+  g_playback.active = g_playback.running = nullptr;
+  EXPECT_EQ(windows.fileNameOf(a), first);
+  EXPECT_FALSE(windows.libraryOf(a)->modified());
+  EXPECT_TRUE(windows.recentAdded.empty());
+  EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
+  // Written to the window's file, not to a second one spelled otherwise.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.host("work")))
+    files += entry.path().extension() == ".stl" || entry.path().extension() == ".STL" ? 1 : 0;
+  EXPECT_EQ(files, 1u);
 }
 
 // An untitled window saved: the save dialog (replayed: a name, OK) names
