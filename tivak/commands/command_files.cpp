@@ -7,7 +7,6 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "platform/kernel/files.h"
-#include "platform/kernel/namespace.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/plot_records.h"
@@ -66,23 +65,10 @@ void refreshMenus() {
 
 HWND owner() { return g_frame ? g_frame->mainWindow() : nullptr; }
 
-// The file dialogs of the two commands start in the current directory.
-FileSelectState commandDialogState(int flags) {
-  FileSelectState state;
-  state.flags = flags;
-  std::snprintf(state.defaultExtension, sizeof state.defaultExtension, "%s", stimText(kTextCommandExtension));
-  std::snprintf(state.baseName, sizeof state.baseName, "*");
-  char cwd[kFilePathRoom] = "";
-  GetCurrentDirectory(sizeof cwd, cwd);
-  std::string directory = cwd;
-  if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
-  std::snprintf(state.initialDirectory, sizeof state.initialDirectory, "%s", directory.c_str());
-  return state;
-}
-
 // The file a command dialog chose, or empty after Cancel.
 std::string chooseCommandFile(UINT titleId, int flags) {
-  const FileSelectState state = commandDialogState(flags);
+  // The two commands' dialogs start in the current directory.
+  const FileSelectState state = FileSelectInCurrentDirectory(stimText(kTextCommandExtension), flags);
   CFileSelectDialog dialog(nullptr, &state, stimText(titleId), kTextCommandFilter, 1);
   if (dialog.DoModal(owner()) != MSGBOX_OK) return std::string();
   const CPathName path = dialog.GetPathName();
