@@ -59,11 +59,7 @@ class ProgramWindows : public ::testing::Test {
     SetPlotHost(&host);
     host.mainWindow = frame;
     host.mdiClient = client;
-    host.makeWindow = [this](HWND mdiClient, const char* title, int argument) -> PlotWindow* {
-      stimPlotWindow* window = stimPlotWindow::make(mdiClient, &display, argument);
-      if (window && !window->creationFailed) window->SetTitle(title, 0);
-      return window;
-    };
+    host.options = &display;
     menu = std::make_unique<tvMenu>();
     menu->host().frameWindow = [this] { return frame; };
     menu->host().mdiClient = [this] { return client; };
