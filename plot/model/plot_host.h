@@ -218,6 +218,11 @@ class PlotHost {
   // or a program's own fitting with their arguments and answers.
   virtual int GroupAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVariable, int logScale);
   virtual int AxisAutoScale(int plotIndex, int yAxisIndex, int recompute);
+  // Whether the measurement cursors can switch on: a program whose traces
+  // hold no data points to read (the stimulus editor draws its traces from
+  // their definitions) answers false, and switching them on then answers 0
+  // and shows no cursor, read-out or cursor window.
+  virtual bool MeasurementCursors() { return true; }
 };
 
 // The installed host's GroupAxisLayout and AxisAutoScale; the engine's own

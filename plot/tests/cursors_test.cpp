@@ -75,6 +75,18 @@ class Cursors : public ::testing::Test {
   std::unique_ptr<PlotTestWindow> w;
 };
 
+// A program whose traces hold no data points turns the cursors off for
+// good: switching them on answers 0 and leaves no cursor and no read-out.
+TEST_F(Cursors, AHostWithoutMeasurementCursorsNeverSwitchesThemOn) {
+  Make({0, 1}, {0, 1}, 1, 0, 1);
+  w->host.measurementCursors = false;
+  EXPECT_EQ(win().CursorCommand(1, 0), 0);
+  EXPECT_EQ(win().cursorMode, 0);
+  EXPECT_EQ(g_cursorReadout, nullptr);
+  w->host.measurementCursors = true;
+  EXPECT_EQ(win().CursorCommand(1, 0), 1);
+}
+
 TEST_F(Cursors, HalfwayOnALogarithmicYAxisReadsTheGeometricMean) {
   // y = 1 at x = 0 and y = 100 at x = 1 on a log y axis 1..100: halfway in
   // device x the drawn line stands at ln y = (ln 1 + ln 100) / 2, y = 10.

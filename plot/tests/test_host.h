@@ -75,6 +75,7 @@ class TestPlotHost : public PlotHost {
   // engine's).
   const TraceStyleRule* TraceStyle() override { return traceStyle; }
   CursorReadoutLook ReadoutLook() override { return readoutLook; }
+  bool MeasurementCursors() override { return measurementCursors; }
   // Digital signals from the table below: a name with "@" and its section
   // (counted from 1, when several sections are loaded) is one signal, a bare
   // name the group of every section's signal of that name.
@@ -158,6 +159,8 @@ class TestPlotHost : public PlotHost {
   std::vector<std::string> dialogs;
   // The program's own log (none unless a test opens one).
   TextOutFile* viewerLog = nullptr;
+  // What MeasurementCursors answers.
+  bool measurementCursors = true;
   const TraceStyleRule* traceStyle = nullptr;
   CursorReadoutLook readoutLook;
 

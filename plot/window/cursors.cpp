@@ -162,6 +162,7 @@ int PlotWindow::CursorCommand(int code, int cursor) {
   assert(windowData && cursors);
   PlotWindowData& w = *windowData;
   if (code == 1) {
+    if (!Host().MeasurementCursors()) return 0;
     Plot* plot = PlotAt(&w, w.currentPlot);
     if (!plot || !plot->xAxis) return 0;
     moveDirection = 1;

@@ -59,6 +59,19 @@ inline bool IsHeld(const std::string& path) {
   return !isFree;
 }
 
+// The mode bits (1, 2) holder has on path, as the hub's records answer
+// for each bit alone.
+inline int HeldModes(const std::string& path, DWORD holder) {
+  int bits = 0;
+  for (const int bit : {1, 2}) {
+    BOOL isFree = TRUE;
+    DWORD who = 0;
+    IpcQueryFileHolder(path.c_str(), bit, &isFree, &who);
+    if (!isFree && who == holder) bits |= bit;
+  }
+  return bits;
+}
+
 // The line "REGISTERED <id> <name>" a peer program (kstv-ipc-peer) writes
 // to its log once it registered with the hub, the log's last one; "" when
 // none comes within waitMs.
@@ -159,11 +172,12 @@ class HubPeerTest : public ::testing::Test {
   }
 
   // The peer asks the hub for the file in mode 3 (a writer's hold, command
-  // 20) or gives it back (command 22); answers the hub's answer as the peer
-  // logged it ("SENT 0" when granted).
-  std::string PeerRequests(DWORD peer, const std::string& path, int command = 20) {
+  // 20; or another mode) or gives it back (command 22); answers the hub's
+  // answer as the peer logged it ("SENT 0" when granted).
+  std::string PeerRequests(DWORD peer, const std::string& path, int command = 20, int mode = 3) {
     const size_t before = kstv::testing::ReadLines(peerLog_).size();
-    const std::string text = "peer:send 0 " + std::to_string(command) + " 60 \"" + path + "\" 3";
+    const std::string text =
+        "peer:send 0 " + std::to_string(command) + " 60 \"" + path + "\" " + std::to_string(mode);
     IpcSend(kIpcCmdAppText, text.c_str(), HwndFromId(peer), nullptr, nullptr);
     std::string sent;
     EXPECT_TRUE(kstv::testdriver::WaitUntil(

@@ -23,6 +23,7 @@
 #include "tivak/app/tivak_program.h"
 #include "tivak/app/tivak_toolbar.h"
 #include "tivak/app/tv_menu.h"
+#include "tivak/app/tv_menu_host.h"
 #include "tivak/commands/command_files.h"
 #include "tivak/commands/file_commands.h"
 #include "tivak/commands/window_commands.h"
@@ -139,6 +140,8 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   host.mdiClient = [frameObject] { return frameObject->m_mdiClient; };
   host.setFrameTitle = [&program](const char* text) { program.setTitle(text); };
   menu->setHost(host);
+  // The item states read the current window's library and plot.
+  tvConnectMenuHost(*menu);
 
   // The engine draws stimuli and the editor's digital rows, lays out and
   // scales the editor's axes and makes its plot windows through the host.
@@ -218,7 +221,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   SetPlotHost(nullptr);
   plotHost.reset();
   PlotSetDrawHooks(nullptr, nullptr);
-  tvFileCommands::unregisterFrom(*menu);
+  uninstallFileCommands(*menu);
   commandFiles.reset();
   program.setMenu(nullptr);
   menu.reset();

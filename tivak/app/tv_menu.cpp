@@ -10,6 +10,7 @@
 #include "platform/window/mdi.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
+#include "tivak/app/tv_menu_host.h"
 #include "tivak/app/tv_menu_texts.h"
 #include "winlayer/wl_status.h"
 
@@ -152,9 +153,21 @@ tvMenu::tvMenu(CStringSetting* const* recentFiles) : wlMenu(kTivakMenuName) {
     setRecentFiles(recentFiles, kTvGroupFile, kFirstRecentItem);
     rebuildRecentFiles();
   }
+  tvConnectMenuHost(*this);
+}
+
+void tvMenu::setHost(const tvMenuHost& host) {
+  if (host.frameWindow) m_host.frameWindow = host.frameWindow;
+  if (host.mdiClient) m_host.mdiClient = host.mdiClient;
+  if (host.libraryOpen) m_host.libraryOpen = host.libraryOpen;
+  if (host.libraryHasStimuli) m_host.libraryHasStimuli = host.libraryHasStimuli;
+  if (host.plotPresent) m_host.plotPresent = host.plotPresent;
+  if (host.zoomHistory) m_host.zoomHistory = host.zoomHistory;
+  if (host.setFrameTitle) m_host.setFrameTitle = host.setFrameTitle;
 }
 
 tvMenu::~tvMenu() {
+  tvDisconnectMenuHost(*this);
   applyItemTable(nullptr);
   delete[] m_items;
 }
@@ -241,7 +254,10 @@ void tvMenu::dispatch(UINT group, UINT item) {
     handler(call);
     SetCursor(restore);
   }
-  if (!m_closing) refreshFrameMenus();
+  // A handler that ended the program may have taken the main window, and
+  // the menu bar with it.
+  const bool frameGone = m_host.frameWindow && !IsWindow(frame());
+  if (!m_closing && !frameGone) refreshFrameMenus();
 }
 
 void tvMenu::passToFrame(UINT command) {

@@ -110,10 +110,10 @@ enum : UINT {
   kTvValueField = 40960,  // the toolbar's value field for new transitions
 };
 
-// What the menu reads of the program. Each reader may be left unset: the
-// program then has no such thing (no main window, no library, no plot).
-// The frame fills the windows; the document (the current window's state)
-// the library and plot readers.
+// What the menu reads of the program. A reader left unset means the
+// program has no such thing (no main window, no library, no plot). The
+// frame fills the windows; the library and plot readers are the
+// document's (the current window's state) unless a host replaces them.
 struct tvMenuHost {
   std::function<HWND()> frameWindow;
   std::function<HWND()> mdiClient;
@@ -149,7 +149,9 @@ class tvMenu : public wlMenu {
   explicit tvMenu(CStringSetting* const* recentFiles = nullptr);
   ~tvMenu() override;
 
-  void setHost(const tvMenuHost& host) { m_host = host; }
+  // The readers host sets replace the menu's; those it leaves unset stay
+  // (the menu starts with the document's: tv_menu_host.h).
+  void setHost(const tvMenuHost& host);
   tvMenuHost& host() { return m_host; }
 
   // Once after the main window exists: the table's states on the menu and

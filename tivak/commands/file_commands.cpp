@@ -1,7 +1,8 @@
 // The File menu's handlers.
 #include "tivak/commands/file_commands.h"
 
-#include <cctype>
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_library.h"
 #include "zovad/commands/command_language.h"
+#include "winlayer/wl_menu.h"
 #include "zovad/dialogs/file_select_dialog.h"
 
 namespace {
@@ -64,23 +66,10 @@ std::string fullPath(const std::string& given) {
   return static_cast<const char*>(CPathName(given.c_str()).GetFullPath());
 }
 
-FileSelectState dialogState(int flags) {
-  FileSelectState state;
-  state.flags = flags;
-  std::snprintf(state.defaultExtension, sizeof state.defaultExtension, "%s", text(kTextExtension).c_str());
-  std::snprintf(state.baseName, sizeof state.baseName, "*");
-  char cwd[kFilePathRoom] = "";
-  GetCurrentDirectory(sizeof cwd, cwd);
-  std::string directory = cwd;
-  if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
-  std::snprintf(state.initialDirectory, sizeof state.initialDirectory, "%s", directory.c_str());
-  return state;
-}
-
 // The file dialog (replayed from the source while one plays; it writes the
 // chosen path to the log itself): its answer, *path the path after OK.
 int chooseFile(HWND owner, const char* title, int flags, std::string* path) {
-  const FileSelectState state = dialogState(flags);
+  const FileSelectState state = FileSelectInCurrentDirectory(text(kTextExtension).c_str(), flags);
   CFileSelectDialog dialog(nullptr, &state, title, kTextFilter, 1);
   int answer = dialog.DoModal(owner);
   path->clear();
@@ -106,27 +95,15 @@ int writeLibrary(stimLibrary& library, const std::string& path, HWND owner) {
   return written;
 }
 
-bool isNoFile(const std::string& entry) {
-  std::string lower;
-  for (char c : entry) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.empty() || lower == "(none)";
-}
+// An unused recent entry: empty, or "(none)" in any letter case.
+bool isNoFile(const std::string& entry) { return entry.empty() || strcasecmp(entry.c_str(), wlMenu::kNoFile) == 0; }
 
 }  // namespace
 
-std::string stimFileTitle(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 bool sameStimulusFile(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i] == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(a[i])));
-    const char y = b[i] == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(b[i])));
-    if (x != y) return false;
-  }
-  return true;
+  CString path(a.c_str());
+  PathNormalizeSlashes(path);
+  return PathCompare(path, b.c_str()) == 0;
 }
 
 int tvFileCommands::run(UINT command) {
@@ -267,6 +244,7 @@ int tvFileCommands::fileOpen(const char* given, int level) {
     path = fullPath(given);
   } else {
     const int answer = chooseFile(m_windows.mainWindow(), nullptr, kFileSelectMustExist, &path);
+    m_windows.retitleWindows();
     if (answer != MSGBOX_OK) m_windows.rebuildRecentFiles();
     logAnswer(answer);
     if (answer != MSGBOX_OK) return answer;
@@ -396,6 +374,8 @@ int tvFileCommands::fileSave(bool saveAs) {
     if (answer != MSGBOX_OK) return 0;
   }
   const bool newName = previous.empty() || !sameStimulusFile(target, previous);
+  // The own name, however the dialog spelled it.
+  if (!newName) target = previous;
   if (newName ? !stimLockForSaveAs(target.c_str(), previous.c_str()) : !stimLockForSave(target.c_str())) return 0;
   m_windows.captureDisplayState(window, *library);
   const int written = writeLibrary(*library, target, m_windows.mainWindow());
@@ -409,7 +389,7 @@ int tvFileCommands::fileSave(bool saveAs) {
     m_windows.addRecentFile(target);
   }
   library->setModified(false);
-  m_windows.setTitle(window, stimFileTitle(target));
+  m_windows.setTitle(window, static_cast<const char*>(PathGetFileName(target.c_str())));
   return 1;
 }
 

@@ -65,7 +65,9 @@ class tvFileWindows {
   virtual HWND newView(HWND from) = 0;
   // Closes window: its edit tools ended, its labels and plots removed, its
   // state given up (the library with the last window that shows it, and
-  // its file's lock with it).
+  // its file's lock with it). While a command source plays, the window's
+  // number goes to the next window made, so that the numbers a command
+  // file names stay valid.
   virtual void closeWindow(HWND window) = 0;
   // The frame's menu state (after files and windows opened and closed):
   // the items that need a window enabled or greyed.
@@ -74,6 +76,9 @@ class tvFileWindows {
   // Recent entry index (0 to 3): its path, empty or "(none)" when unused.
   virtual std::string recentFile(int index) = 0;
   virtual void rebuildRecentFiles() = 0;
+  // Every plot window's title set again from its own title text (after
+  // the open dialog).
+  virtual void retitleWindows() = 0;
   // The status line's text (empty: cleared).
   virtual void setStatus(const std::string& text) = 0;
   // The display commands a library read from its file, played as a command
@@ -144,8 +149,5 @@ class tvFileCommands {
   tvFileWindows& m_windows;
 };
 
-// The file name of path with its extension, without drive or directory
-// ("C:\lib\clocks.stl" gives "clocks.stl").
-std::string stimFileTitle(const std::string& path);
 // The two paths name one file: case ignored, "/" taken as "\".
 bool sameStimulusFile(const std::string& a, const std::string& b);

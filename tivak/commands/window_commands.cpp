@@ -1,17 +1,13 @@
 // The Window menu's handlers: a new view of the current library, closing
 // one view, its title, and the MDI client's arrangements.
-#include <new>
 #include <string>
 
 #include "common/msgbox.h"
 #include "platform/window/window.h"
-#include "plot/model/plot_records.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
 #include "tivak/app/tv_menu.h"
 #include "tivak/commands/command_files.h"
-#include "tivak/view/first_plot.h"
-#include "winlayer/wl_plot_window.h"
 #include "winlayer/wl_status.h"
 #include "platform/window/mdi.h"
 #include "plot/commands/command_file.h"
@@ -201,33 +197,8 @@ void tvProgramWindows::setTitle(HWND window, const std::string& title) {
 }
 
 HWND tvProgramWindows::makeWindowFor(stimWindowState* state) {
-  auto* data = new (std::nothrow) PlotWindowData;
-  auto* cursors = new (std::nothrow) CursorState;
-  PlotWindowData* beforeData = g_plotCurrent.windowData;
-  CursorState* beforeCursors = g_plotCurrent.cursors;
-  if (data && cursors) {
-    g_plotCurrent.windowData = data;
-    g_plotCurrent.cursors = cursors;
-    stimWindowState::activate(state);
-    createFirstPlot(0);
-  }
-  auto* window = data && data->plotCount > 0 && data->plots[0] ? dynamic_cast<wlPlotWindow*>(data->plots[0]->window) : nullptr;
-  if (!window) {
-    if (data && data->plotCount > 0) freePlotWindowRecords(data);
-    g_plotCurrent.windowData = beforeData;
-    g_plotCurrent.cursors = beforeCursors;
-    state->records = nullptr;
-    state->window = nullptr;
-    delete data;
-    delete cursors;
-    return nullptr;
-  }
-  window->ownedData = data;
-  window->ownedCursors = cursors;
-  window->MakeRecordsCurrent();
-  window->Relayout();
-  window->Invalidate();
-  return window->hwnd;
+  if (!state->createPlotWindow(0) || !state->window) return nullptr;
+  return state->window->hwnd;
 }
 
 HWND tvProgramWindows::openWindow(std::unique_ptr<stimLibrary> library, const std::string& path) {
@@ -271,6 +242,10 @@ void tvProgramWindows::closeWindow(HWND window) {
   closeLibraryWithLastWindow(*state);
   state->records = nullptr;
   state->window = nullptr;
+  if (g_playback.active && w->letter > 0) {
+    g_plotWindowCounters.reuseLetter = 1;
+    g_plotWindowCounters.reusedLetter = w->letter;
+  }
   // The window's plots, labels and records go with it.
   SendMessage(GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
   if (windows().empty()) {
@@ -296,6 +271,8 @@ std::string tvProgramWindows::recentFile(int index) {
 }
 
 void tvProgramWindows::rebuildRecentFiles() { m_menu.rebuildRecentFiles(); }
+
+void tvProgramWindows::retitleWindows() { g_plotWindowList.RetitleAll(); }
 
 void tvProgramWindows::setStatus(const std::string& text) { wlStatusLine::setText(text.c_str(), 0, 0); }
 
@@ -326,6 +303,15 @@ tvFileCommands* installFileCommands(tvMenu& menu) {
   }
   g_fileCommands->registerWith(menu);
   return g_fileCommands;
+}
+
+void uninstallFileCommands(tvMenu& menu) {
+  if (!g_fileCommands) return;
+  tvFileCommands::unregisterFrom(menu);
+  delete g_fileCommands;
+  delete g_programWindows;
+  g_fileCommands = nullptr;
+  g_programWindows = nullptr;
 }
 
 tvFileCommands* tivakFileCommands() { return g_fileCommands; }

@@ -49,6 +49,7 @@ class tvProgramWindows : public tvFileWindows {
   void addRecentFile(const std::string& path) override;
   std::string recentFile(int index) override;
   void rebuildRecentFiles() override;
+  void retitleWindows() override;
   void setStatus(const std::string& text) override;
   void runDisplayCommands(stimLibrary& library) override;
   void captureDisplayState(HWND window, stimLibrary& library) override;
@@ -67,4 +68,7 @@ class tvProgramWindows : public tvFileWindows {
 // The program's File and Window handlers (over tvProgramWindows of menu),
 // made once and registered with menu; tivakFileCommands() null before.
 tvFileCommands* installFileCommands(tvMenu& menu);
+// The handlers taken away from menu and the objects ended (before the menu
+// goes); the windows' states end with them.
+void uninstallFileCommands(tvMenu& menu);
 tvFileCommands* tivakFileCommands();

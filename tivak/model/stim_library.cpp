@@ -628,9 +628,12 @@ std::int32_t stimLibrary::writeHeader(const char* shownName, FileCache& target) 
   }
   if (!m_display.axis.empty() || !m_display.universe.empty()) {
     text += ";!Plot Axis_Settings\n";
-    // A keyword without a value ("AutoUniverse") stands alone.
-    for (const auto& [key, value] : m_display.axis) text += ";!" + key + (value.empty() ? "" : " " + value) + "\n";
-    if (!m_display.universe.empty()) text += ";!" + m_display.universe + "\n";
+    const std::string universe = m_display.universe.empty() ? std::string() : ";!" + m_display.universe + "\n";
+    for (size_t i = 0; i < m_display.axis.size(); ++i) {
+      if (i == m_display.universeAt) text += universe;
+      text += ";!" + m_display.axis[i].first + " " + m_display.axis[i].second + "\n";
+    }
+    if (m_display.universeAt >= m_display.axis.size()) text += universe;
     text += ";!Ok\n";
   }
   if (target.WriteText(text.c_str(), 0) != 0) return -1;
@@ -888,6 +891,7 @@ stimDisplayState stimLibrary::readDisplayState() {
       for (size_t w = 0; w + 1 < words.size(); w += 2) state.shown.push_back({words[w], words[w + 1] == "Digital"});
     } else if (line == "AutoUniverse" || line == "ManualUniverse") {
       state.universe = line;
+      state.universeAt = state.axis.size();
     } else {
       const size_t blank = line.find(' ');
       state.axis.emplace_back(line.substr(0, blank), blank == std::string::npos ? "" : line.substr(blank + 1));

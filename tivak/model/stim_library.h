@@ -49,8 +49,11 @@ struct stimShownItem {
 struct stimDisplayState {
   std::vector<stimShownItem> shown;
   std::vector<std::pair<std::string, std::string>> axis;
-  // "AutoUniverse" or "ManualUniverse"; empty: not written.
+  // "AutoUniverse" or "ManualUniverse"; empty: not written. It stands
+  // before axis entry universeAt (after them all when that is past the
+  // end), so a block read keeps its order when written again.
   std::string universe;
+  size_t universeAt = static_cast<size_t>(-1);
   bool empty() const { return shown.empty() && axis.empty() && universe.empty(); }
 };
 

@@ -49,6 +49,9 @@ void createFirstPlot(int flag) {
   PlotWindowData* w = CurrentPlotData();
   stimWindowState* state = stimWindowState::current();
   if (!w || !state) return;
+  // The plot is new: what the state held for a plot 0 (a copied view's
+  // tables) is not shown in it, nor read while it is laid out.
+  state->plot(0).freeTables();
   w->maxTracesPerAxis = kStimRowLimit;
   w->maxDigitalTraces = kStimRowLimit;
 

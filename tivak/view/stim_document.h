@@ -22,6 +22,7 @@
 
 class stimBase;
 class stimLibrary;
+class stimRepeat;
 class PlotWindow;
 
 // Rows a plot of a stimulus window can hold, analog and digital.
@@ -106,9 +107,14 @@ class stimWindowState {
   // How many views (this one included) show this state's library.
   int viewCount() const;
 
-  // The library's modified mark (no library: never modified).
+  // The library's modified mark (no library: never modified). A change of
+  // it is told to the application manager (the file's mark bit 1 set or
+  // cleared, by path) and shown in the titles of the library's windows
+  // (" *" while modified).
   void setModified(bool on);
   bool isModified() const;
+  // Every window of this library's views takes its library title again.
+  void refreshTitles() const;
 
   // The tables and limits of plot index (0 .. kMaxPlots - 1).
   stimPlotState& plot(int index) { return m_plots[clampPlot(index)]; }
@@ -139,6 +145,8 @@ class stimWindowState {
   double valueResolution = 0;
   // While off, nothing of the window is drawn.
   bool drawing = true;
+  // The repeat loop of a digital row the user selected, or null.
+  stimRepeat* selectedRepeat = nullptr;
   // What changed since the window was last repainted (tivak/view/
   // stim_traces.h: kRepaint...), cleared by the repaint.
   std::uint32_t repaintFlags = 0;

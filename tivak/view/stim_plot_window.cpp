@@ -16,6 +16,7 @@
 #include "plot/model/label_tool_state.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
+#include "plot/window/label_tools.h"
 #include "plot/window/plot_mouse_state.h"
 #include "plot/window/plot_part_at_point.h"
 #include "plot/window/plot_selection_marker.h"
@@ -36,8 +37,6 @@ namespace {
 constexpr int kCommandEditAttributes = 4354;
 constexpr int kCommandActivatePwl = 4355;
 constexpr int kCommandAxisSettings = 4866;
-// The selection state of a shift-click that adds to the selection.
-constexpr int kSelectionStateShift = 10;
 // A search that starts before every time.
 constexpr double kBeforeAll = -1e30;
 
@@ -354,7 +353,7 @@ int stimPlotWindow::markRange(int plot, int xA, int xB, int yLow, int yHigh) {
 void stimPlotWindow::logSelection(const stimTransitionMark& mark) const {
   TextOutFile* log = g_playback.commandLog;
   if (!log) return;
-  log->Printf("%s", windowData && windowData->mouseState == kSelectionStateShift ? "Edit Shift_Select\n" : "Edit Select\n");
+  log->Printf("%s", windowData && windowData->mouseState == kMouseBandAdd ? "Edit Shift_Select\n" : "Edit Select\n");
   log->Printf("Plot %d\n", mark.plot + 1);
   if (mark.yAxis == 3)
     log->Printf("Y_Axis Digital\n");

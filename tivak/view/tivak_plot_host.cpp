@@ -139,6 +139,7 @@ int TivakPlotHost::EditTextDialog(const char* prompt, const char* title, const c
 }
 
 PlotWindow* TivakPlotHost::PlotWindowForView(const char* title, int windowArgument) {
+  if (makeWindow) return makeWindow(mdiClient, title ? title : "", windowArgument);
   if (!mdiClient || !options) return nullptr;
   stimPlotWindow* window = stimPlotWindow::make(mdiClient, options, windowArgument);
   if (window && !window->creationFailed) window->SetTitle(title ? title : "", 0);

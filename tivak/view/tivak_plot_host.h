@@ -9,6 +9,8 @@
 // program without any.
 #pragma once
 
+#include <functional>
+
 #include "plot/model/plot_host.h"
 
 class CDisplayOptions;
@@ -54,8 +56,9 @@ class TivakPlotHost : public PlotHost {
   void StatusLineSetText(const char* text) override;
   int EditTextDialog(const char* prompt, const char* title, const char* initial, int capacity,
                      std::string* answer) override;
-  // A new stimulus plot window (an MDI child of mdiClient,
-  // stimPlotWindow::make) titled title; null without a frame.
+  // A new stimulus plot window titled title: made by makeWindow when it is
+  // set, else an MDI child of mdiClient (stimPlotWindow::make); null
+  // without a frame.
   PlotWindow* PlotWindowForView(const char* title, int windowArgument) override;
   void SetActivePlotWindow(PlotWindow* window) override { activePlotWindow = window; }
   PlotMessagePane* MessagePaneCreate(PlotWindow* window, const char* text) override;
@@ -70,11 +73,17 @@ class TivakPlotHost : public PlotHost {
   // engine lays out a group's x axis or scales a y axis.
   int GroupAxisLayout(PlotAxis* xAxis, PlotTrace** xVariableSlot, PlotTrace* xVariable, int logScale) override;
   int AxisAutoScale(int plotIndex, int yAxisIndex, int recompute) override;
+  // The editor's traces are drawn from their stimuli and hold no data
+  // points for the measurement cursors to read: the cursors stay off.
+  bool MeasurementCursors() override { return false; }
 
   // Set by the program once its frame exists (none owned).
   HWND mainWindow = nullptr;
   HWND mdiClient = nullptr;
   CDisplayOptions* options = nullptr;
+  // How the program makes its plot windows when not in the way above
+  // (mdiClient, title, the engine's window argument); unset by default.
+  std::function<PlotWindow*(HWND mdiClient, const char* title, int windowArgument)> makeWindow;
   PlotWindow* activePlotWindow = nullptr;
   int printOrientation = 1;
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -22,6 +24,10 @@
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "tivak/app/tv_menu.h"
+#include "tivak/model/stim_library.h"
+#include "tivak/view/stim_document.h"
+#include "tivak/view/stim_plot_window.h"
+#include "plot/model/plot_records.h"
 #include "winlayer/wl_status.h"
 
 namespace tv_menu_test {
@@ -404,6 +410,25 @@ TEST_F(TivakMenuFrame, EditAddIsPostedToRunAfterTheCurrentMessage) {
   EXPECT_STREQ(title, "Stimulus Editor");
 }
 
+// A handler that ends the program and takes the main window leaves no
+// refresh behind; File Exit's handler may also mark the menu closing.
+TEST_F(TivakMenuFrame, NoRefreshRunsAfterTheMainWindowIsGone) {
+  tvMenu menu;
+  menu.setHost(host);
+  HandleAll(menu);
+  menu.applyStartState(true, true);
+  menu.enableItem(kTvGroupFile, kTvFileClose & 0xFFu);
+  menu.setHandler(kTvFileExit, [this](tvCommandCall&) { DestroyWindow(frame); });
+  menu.dispatchCommand(kTvFileExit);
+  EXPECT_TRUE(menu.itemEnabled(kTvFileClose));  // a refresh without a library would grey it
+  frame = CreateWindow("TvMenuTestFrame", "Stimulus Editor", WS_OVERLAPPED, 0, 0, 400, 319, nullptr, nullptr,
+                       nullptr, nullptr);
+  menu.setHandler(kTvFileExit, [](tvCommandCall& call) { call.menu.setClosing(); });
+  menu.dispatchCommand(kTvFileExit);
+  EXPECT_TRUE(menu.closing());
+  EXPECT_TRUE(menu.itemEnabled(kTvFileClose));
+}
+
 // The recent files of the display keys follow Exit as items 4108 on, as
 // many as hold a file.
 TEST_F(TivakMenu, TheRecentFilesFollowExitInTheFileMenu) {
@@ -419,6 +444,64 @@ TEST_F(TivakMenu, TheRecentFilesFollowExitInTheFileMenu) {
   ASSERT_GE(ids.size(), 3u);
   EXPECT_EQ(std::vector<UINT>(ids.end() - 3, ids.end()), (std::vector<UINT>{0, 4108, 4109}));
   EXPECT_EQ(menu.recentItemsShown(), 2);
+}
+
+// The document's readers, which the menu starts with and a frame's host
+// leaves in place: no state, a state without library, a library without
+// stimuli, one with a stimulus; the refresh follows the current state.
+TEST_F(TivakMenu, TheConnectedHostReadsTheCurrentWindowsLibrary) {
+  tvMenu menu;
+  tvMenuHost frameOnly;
+  frameOnly.setFrameTitle = [this](const char* title) { titles.push_back(title); };
+  menu.setHost(frameOnly);
+  HandleAll(menu);
+  menu.applyStartState(true, true);
+  auto refreshed = [&] {
+    menu.refreshFrameMenus();
+    return std::make_pair(Enabled(menu, kTvFileClose), Enabled(menu, kTvStimulusGet));
+  };
+  EXPECT_EQ(refreshed(), std::make_pair(false, false));
+  auto state = std::make_unique<stimWindowState>();
+  EXPECT_EQ(refreshed(), std::make_pair(false, false));
+  auto library = std::make_shared<stimLibrary>();
+  state->setLibrary(library);
+  EXPECT_EQ(refreshed(), std::make_pair(true, false));
+  dir.write("work/one.stl", ".STIMULUS V1 PULSE( 0 1 0 1n 1n 5n 10n )\n");
+  ASSERT_EQ(library->read(dir.win("work/one.stl").c_str()), 0);
+  EXPECT_EQ(refreshed(), std::make_pair(true, true));
+  EXPECT_FALSE(menu.host().plotPresent());
+  state.reset();
+  EXPECT_EQ(refreshed(), std::make_pair(false, false));
+  EXPECT_FALSE(titles.empty());
+}
+
+// View Previous follows the current plot's zoom history, and a change of
+// a window's history refreshes the View items at once.
+TEST_F(TivakMenu, ViewPreviousFollowsTheCurrentPlotsZoomHistory) {
+  tvMenu menu;
+  HandleAll(menu);
+  menu.applyStartState(true, true);
+  auto state = std::make_unique<stimWindowState>();
+  state->setLibrary(std::make_shared<stimLibrary>());
+  PlotWindowData records;
+  Plot plot{};
+  ViewHistory history{nullptr, 0, 0};
+  plot.viewHistory = &history;
+  records.plots[1] = &plot;
+  records.plotCount = 2;
+  records.currentPlot = 1;
+  state->records = &records;
+  menu.refreshFrameMenus();
+  EXPECT_TRUE(Enabled(menu, kTvViewFit));
+  EXPECT_FALSE(Enabled(menu, kTvViewPrevious));
+  history.count = 1;  // a zoom recorded the view before it
+  ASSERT_NE(stimPlotWindow::zoomHistoryChanged, nullptr);
+  stimPlotWindow::zoomHistoryChanged();
+  EXPECT_TRUE(Enabled(menu, kTvViewPrevious));
+  history.count = 0;
+  stimPlotWindow::zoomHistoryChanged();
+  EXPECT_FALSE(Enabled(menu, kTvViewPrevious));
+  state->records = nullptr;
 }
 
 }  // namespace tv_menu_test

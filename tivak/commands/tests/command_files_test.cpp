@@ -206,13 +206,11 @@ TEST_F(CommandFilesTest, TheDisplayBlockIsTheCurrentPlotsRowsAndAxisSettings) {
   const std::vector<Case> cases = {
       {"digital only, automatic universe", false, false, false,
        {{"Xrange", "0s 1.000000000000us"},
-        {"AutoUniverse", ""},
         {"XminRes", "1.000000000000ns"},
         {"YminRes", "1.000000000000n"}}},
       {"analog, user x range, manual universe", true, true, true,
        {{"Xrange", "2.000000000000us 5.000000000000us"},
         {"Yrange", "-900.00000000000mV 1.900000000000V"},
-        {"ManualUniverse", ""},
         {"Xuniverse", "10.00000000000us"},
         {"Yuniverse", "-2.000000000000V 3.000000000000V"},
         {"XminRes", "1.000000000000ns"},
@@ -239,7 +237,9 @@ TEST_F(CommandFilesTest, TheDisplayBlockIsTheCurrentPlotsRowsAndAxisSettings) {
     EXPECT_TRUE(state.shown[1].digital);
     if (c.analog) EXPECT_FALSE(state.shown[2].digital);
     EXPECT_EQ(state.axis, c.axis);
-    EXPECT_TRUE(state.universe.empty());
+    // After Xrange and, with analog rows, Yrange.
+    EXPECT_EQ(state.universe, c.manual ? "ManualUniverse" : "AutoUniverse");
+    EXPECT_EQ(state.universeAt, c.analog ? 2u : 1u);
   }
 }
 
@@ -274,6 +274,14 @@ TEST_F(CommandFilesTest, ASavedBlockReplaysWithoutLoggingAndRestoresTheSource) {
   stimLibrary library;
   ASSERT_EQ(library.read(dir.win("work/shown.stl").c_str()), 0);
   library.setModified(true);
+  // Read back as the batch tool does, the block is the one written, in its
+  // order, so the tool writes it again byte for byte.
+  const stimDisplayState written = displayStateOf(plot), read = library.readDisplayState();
+  ASSERT_EQ(read.shown.size(), written.shown.size());
+  EXPECT_EQ(read.shown.back().name, written.shown.back().name);
+  EXPECT_EQ(read.axis, written.axis);
+  EXPECT_EQ(read.universe, written.universe);
+  EXPECT_EQ(read.universeAt, written.universeAt);
 
   ASSERT_TRUE(openCommandLog(dir.win("work/rec.log").c_str()));
   dir.write("work/outer.cmd", "File Open\n");
@@ -420,6 +428,39 @@ TEST(MenuCommandFiles, TheMenusInterpreterRunsLogAndRunCommands) {
   }
   EXPECT_EQ(commandFileFrame(), nullptr);
   EXPECT_FALSE(menu.hasHandler(kTvFileLogCommands));
+}
+
+// Run Commands sets the log aside; a log its file starts is not lost: it
+// goes on when none was set aside, else it is closed whole and the one set
+// aside goes on.
+TEST(MenuCommandFiles, ALogARunCommandsFileStartsIsKeptOrClosedNeverLost) {
+  kstv::testing::TestDir dir;
+  ClearMessageBoxLog();
+  ClearDialogScripts();
+  tvMenu menu;
+  menu.applyStartState(false, false);
+  tvMenuCommandFiles files(menu);
+  dir.write("work/log.cmd", "File Log_Commands\n" + dir.win("work/inner.cmd") + "\nOK\n");
+  CommonDialogAnswer answer;
+  answer.files = {dir.win("work/log.cmd")};
+  QueueCommonDialogAnswer(answer);
+  menu.dispatchCommand(kTvFileRunCommands);
+  ASSERT_NE(g_playback.commandLog, nullptr);
+  EXPECT_NE(menu.itemFlags(4096, 6, kMenuItemChecked), 0u);
+  closeCommandLog();
+  EXPECT_TRUE(dir.exists("work/inner.cmd"));
+
+  ASSERT_TRUE(openCommandLog(dir.win("work/outer.log").c_str()));
+  TextOutFile* const outer = g_playback.commandLog;
+  dir.write("work/log.cmd", "File Log_Commands\n" + dir.win("work/second.cmd") + "\nOK\n");
+  QueueCommonDialogAnswer(answer);
+  menu.dispatchCommand(kTvFileRunCommands);
+  EXPECT_EQ(g_playback.commandLog, outer);
+  EXPECT_NE(menu.itemFlags(4096, 6, kMenuItemChecked), 0u);
+  const std::string second = dir.read("work/second.cmd");
+  EXPECT_EQ(second.rfind("*Command file created by Stimulus Editor version 8.0 -- ", 0), 0u) << second;
+  closeCommandLog();
+  EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
 }
 
 }  // namespace

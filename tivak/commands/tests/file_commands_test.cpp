@@ -5,6 +5,7 @@
 // file contents are written out by hand.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,7 @@ class FakeWindows : public tvFileWindows {
   void addRecentFile(const std::string& path) override { recentAdded.push_back(path); }
   std::string recentFile(int index) override { return recent[index]; }
   void rebuildRecentFiles() override {}
+  void retitleWindows() override {}
   void setStatus(const std::string&) override {}
   void runDisplayCommands(stimLibrary&) override { ++displayRuns; }
   void captureDisplayState(HWND, stimLibrary&) override {}
@@ -275,6 +277,80 @@ TEST_F(FileCommandsTest, SavingTitlesTheWindowWithTheFileNameAndRefusesAFileOpen
   EXPECT_NE(MessageBoxLog()[0].find("Cannot save to file open in another window"), std::string::npos);
   EXPECT_EQ(windows.fileNameOf(b), second);
   EXPECT_TRUE(windows.libraryOf(b)->modified());
+
+  // Save As onto the window's own name (another case, the other slash) is
+  // the save under the own name: written, no new name, no recent entry.
+  ClearMessageBoxLog();
+  windows.makeCurrent(a);
+  windows.libraryOf(a)->setModified(true);
+  std::string own = first;
+  for (char& c : own) c = c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  dir.write("work/own.cmd", "OK\n" + own + "\nOK\n");
+  CommandFile ownSource(dir.win("work/own.cmd").c_str());
+  g_playback.active = g_playback.running = &ownSource;
+  EXPECT_EQ(commands.fileSave(true), 1);
+  g_playback.active = g_playback.running = nullptr;
+  EXPECT_EQ(windows.fileNameOf(a), first);
+  EXPECT_FALSE(windows.libraryOf(a)->modified());
+  EXPECT_TRUE(windows.recentAdded.empty());
+  EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
+  // Written to the window's file, not to a second one spelled otherwise.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.host("work")))
+    files += entry.path().extension() == ".stl" || entry.path().extension() == ".STL" ? 1 : 0;
+  EXPECT_EQ(files, 1u);
+}
+
+// An untitled window saved: the save dialog (replayed: a name, OK) names
+// it; the window takes the name, its title is the file's name, the path
+// enters the recent files and the file holds the library.
+TEST_F(FileCommandsTest, SavingAnUntitledWindowNamesItThroughTheSaveDialog) {
+  commands.fileNew();
+  HWND window = windows.current();
+  ASSERT_NE(window, nullptr);
+  windows.libraryOf(window)->setModified(true);
+  const std::string path = dir.win("work/named.stl");
+  dir.write("work/save.cmd", "OK\n" + path + "\nOK\n");
+  CommandFile source(dir.win("work/save.cmd").c_str());
+  g_playback.active = g_playback.running = &source;
+  EXPECT_EQ(commands.fileSave(false), 1);
+  g_playback.active = g_playback.running = nullptr;
+  EXPECT_EQ(windows.fileNameOf(window), path);
+  EXPECT_EQ(windows.titleOf(window), "named.stl");
+  EXPECT_FALSE(windows.libraryOf(window)->modified());
+  EXPECT_EQ(windows.recentAdded, std::vector<std::string>{path});
+  EXPECT_TRUE(std::filesystem::exists(dir.host("work/named.stl")));
+  EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
+}
+
+int g_entryCalls = 0;
+int renameTo(HWND, const char* caption, std::string* text, int room) {
+  ++g_entryCalls;
+  EXPECT_STREQ(caption, "Modify Window Title");
+  EXPECT_EQ(room, 132);
+  *text += " (copy)";
+  return IDOK;
+}
+
+// Window Title: the entry's text becomes the title; replayed from a command
+// file it changes nothing; without an entry the command says so.
+TEST_F(FileCommandsTest, WindowTitleTakesTheEntrysTextExceptWhenReplayed) {
+  HWND window = windows.openWindow(std::make_unique<stimLibrary>(), "t.stl");
+  windows.setTitle(window, "t.stl");
+  commands.windowTitle();
+  ASSERT_EQ(MessageBoxLog().size(), 1u);
+  EXPECT_NE(MessageBoxLog()[0].find("Window Title is not available in this program yet."), std::string::npos);
+  useTitleEntry(&renameTo);
+  commands.windowTitle();
+  EXPECT_EQ(windows.titleOf(window), "t.stl (copy)");
+  dir.write("work/title.cmd", "OK\n");
+  CommandFile source(dir.win("work/title.cmd").c_str());
+  g_playback.active = g_playback.running = &source;
+  commands.windowTitle();
+  g_playback.active = g_playback.running = nullptr;
+  useTitleEntry(nullptr);
+  EXPECT_EQ(g_entryCalls, 1);
+  EXPECT_EQ(windows.titleOf(window), "t.stl (copy)");
 }
 
 TEST_F(FileCommandsTest, FindingAWindowIgnoresCaseAndSlashDirectionAndNeverFindsAnEmptyName) {
@@ -285,9 +361,8 @@ TEST_F(FileCommandsTest, FindingAWindowIgnoresCaseAndSlashDirectionAndNeverFinds
   EXPECT_EQ(windows.current(), other);  // the first of the list again
   EXPECT_EQ(commands.findWindowOfFile("", true), nullptr);
   EXPECT_EQ(windows.activations, 0);
-  EXPECT_EQ(stimFileTitle("C:\\lib\\clocks.stl"), "clocks.stl");
-  EXPECT_EQ(stimFileTitle("/tmp/work/a.stl"), "a.stl");
-  EXPECT_EQ(stimFileTitle("b.stl"), "b.stl");
+  EXPECT_TRUE(sameStimulusFile("C:/lib/Clocks.stl", "c:\\LIB\\clocks.STL"));
+  EXPECT_FALSE(sameStimulusFile("C:\\lib\\clocks.stl", "C:\\lib\\clocks.stl2"));
 }
 
 TEST_F(FileCommandsTest, ARecentEntryOfNoFileDoesNothingAndAPathOpensAndEntersTheList) {
@@ -422,6 +497,16 @@ TEST(FileCommandsMenu, TheHandlersRegisterForTheFileAndWindowCommandsAndGoAgain)
   EXPECT_FALSE(menu.hasHandler(kTvFileLogCommands));
   tvFileCommands::unregisterFrom(menu);
   for (UINT command : handled) EXPECT_FALSE(menu.hasHandler(command)) << command;
+
+  // The program's own: made once, taken away again.
+  tvFileCommands* installed = installFileCommands(menu);
+  ASSERT_NE(installed, nullptr);
+  EXPECT_EQ(tivakFileCommands(), installed);
+  EXPECT_EQ(installFileCommands(menu), installed);
+  EXPECT_TRUE(menu.hasHandler(kTvFileSave));
+  uninstallFileCommands(menu);
+  EXPECT_EQ(tivakFileCommands(), nullptr);
+  EXPECT_FALSE(menu.hasHandler(kTvFileSave));
 }
 
 }  // namespace

@@ -30,36 +30,7 @@ class StimFileLocks : public hub_peer::HubPeerTest {
     b_ = dir_.host("work/b.stl");
   }
 
-  // The mode bits holder has on path, as the hub's records answer.
-  static int Bits(const std::string& path, DWORD holder) {
-    int bits = 0;
-    for (const int bit : {1, 2}) {
-      BOOL isFree = TRUE;
-      DWORD who = 0;
-      IpcQueryFileHolder(path.c_str(), bit, &isFree, &who);
-      if (!isFree && who == holder) bits |= bit;
-    }
-    return bits;
-  }
-  int Mine(const std::string& path) const { return Bits(path, self_); }
-
-  // The peer asks the hub for path in mode (command 20) or gives it back
-  // (22), waited for.
-  void PeerHolds(DWORD peer, const std::string& path, int mode, int command = 20) {
-    const size_t before = kstv::testing::ReadLines(peerLog_).size();
-    const std::string text =
-        "peer:send 0 " + std::to_string(command) + " 60 \"" + path + "\" " + std::to_string(mode);
-    IpcSend(kIpcCmdAppText, text.c_str(), HwndFromId(peer), nullptr, nullptr);
-    ASSERT_TRUE(td::WaitUntil(
-        [&] {
-          const std::vector<std::string> lines = kstv::testing::ReadLines(peerLog_);
-          for (size_t i = before; i < lines.size(); ++i)
-            if (lines[i].rfind("SENT ", 0) == 0) return true;
-          return false;
-        },
-        10000))
-        << "the peer did not report its request within 10 s";
-  }
+  int Mine(const std::string& path) const { return hub_peer::HeldModes(path, self_); }
 
   // The warning box as the test driver logs it (the suite's warning box
   // has the system's caption).
@@ -138,7 +109,7 @@ TEST_F(StimFileLocks, ARefusedRequestNamesTheHolderAndLeavesNothingTheStepTook) 
   ASSERT_NE(peer, 0u);
 
   // The peer writes a.stl: the open reads nothing, quietly when asked to.
-  PeerHolds(peer, a_, 3);
+  PeerRequests(peer, a_, 20, 3);
   EXPECT_FALSE(stimLockForRead(a_.c_str(), false));
   EXPECT_TRUE(td::MessageBoxLog().empty());
   EXPECT_FALSE(stimLockForRead(a_.c_str(), true));
@@ -156,10 +127,10 @@ TEST_F(StimFileLocks, ARefusedRequestNamesTheHolderAndLeavesNothingTheStepTook) 
 
   // The peer holds b.stl: a save under it is refused at once; the window's
   // own a.stl keeps its hold.
-  PeerHolds(peer, a_, 3, 22);
+  PeerRequests(peer, a_, 22, 3);
   ASSERT_TRUE(stimLockForRead(a_.c_str(), true));
   stimEndRead(a_.c_str(), true);
-  PeerHolds(peer, b_, 3);
+  PeerRequests(peer, b_, 20, 3);
   td::ClearMessageBoxLog();
   EXPECT_FALSE(stimLockForSaveAs(b_.c_str(), a_.c_str()));
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{Locked(b_, "Tornvik")}));
@@ -168,12 +139,12 @@ TEST_F(StimFileLocks, ARefusedRequestNamesTheHolderAndLeavesNothingTheStepTook) 
   // The peer reads a.stl (readers in mode 1 share with mode 2): a save
   // under the own name is refused mode 3 and holds a.stl again in mode 2
   // (it used to leave the open, perhaps changed, file unheld).
-  PeerHolds(peer, a_, 1);
+  PeerRequests(peer, a_, 20, 1);
   td::ClearMessageBoxLog();
   EXPECT_FALSE(stimLockForSave(a_.c_str()));
   EXPECT_EQ(td::MessageBoxLog(), (std::vector<std::string>{Locked(a_, "Tornvik")}));
   EXPECT_EQ(Mine(a_), 2);
-  EXPECT_EQ(Bits(a_, peer), 1);
+  EXPECT_EQ(hub_peer::HeldModes(a_, peer), 1);
 }
 
 TEST_F(StimFileLocks, TheHolderIsNamedByItsProgramNameOfAtMostTwentyCharacters) {
@@ -190,7 +161,7 @@ TEST_F(StimFileLocks, TheHolderIsNamedByItsProgramNameOfAtMostTwentyCharacters) 
     const DWORD peer = StartPeerAs(c.name, peerLog_);
     ASSERT_NE(peer, 0u);
     const std::string path = dir_.host("work/c" + std::to_string(n) + ".stl");
-    PeerHolds(peer, path, 3);
+    PeerRequests(peer, path, 20, 3);
     EXPECT_EQ(stimLockHolderName(peer), c.shown);
     td::ClearMessageBoxLog();
     EXPECT_FALSE(stimLockForRead(path.c_str(), true)) << c.name;

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,12 +52,7 @@ class RecordingHost : public TivakPlotHost {
   void MessageBoxWarningCaption(const char* caption, const char* text, HWND) override {
     boxes.push_back(std::string(caption) + "|" + text);
   }
-  // The plot windows are made by the test on plain windows.
-  PlotWindow* PlotWindowForView(const char* title, int windowArgument) override {
-    return makeWindow ? makeWindow(title ? title : "", windowArgument) : nullptr;
-  }
   std::vector<std::string> boxes;
-  std::function<PlotWindow*(const char* title, int windowArgument)> makeWindow;
 };
 
 LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -84,7 +78,8 @@ class StimAxisFit : public ::testing::Test {
     setStimEditorOptions(&options);
     previousHost = GetPlotHost();
     SetPlotHost(&host);
-    host.makeWindow = [this](const char* title, int) -> PlotWindow* {
+    // The plot windows are made on plain windows.
+    host.makeWindow = [this](HWND, const char* title, int) -> PlotWindow* {
       titles.push_back(title);
       auto* window = new PlotWindow(hwnd, nullptr);
       window->Create(&options, 0);
@@ -447,7 +442,7 @@ TEST_F(StimAxisFit, AStatesPlotWindowOwnsFreshRecordsWithTheFirstPlot) {
   HWND child = CreateWindow("KstvStimLayerTestWnd", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
                             nullptr, nullptr);
   LayerWindow* made = nullptr;
-  host.makeWindow = [&](const char* title, int flag) -> PlotWindow* {
+  host.makeWindow = [&](HWND, const char* title, int flag) -> PlotWindow* {
     titles.push_back(title);
     made = new LayerWindow(child);
     wlPlotWindow::createOn(made, child, &options, flag);
@@ -470,8 +465,8 @@ TEST_F(StimAxisFit, AStatesPlotWindowOwnsFreshRecordsWithTheFirstPlot) {
   made->destroy();
   DestroyWindow(child);
 
-  // A host that makes no window: nothing is left, the records before are
-  // current again.
+  // A host that makes no window (no frame): nothing is left, the records
+  // before are current again.
   host.makeWindow = nullptr;
   g_plotCurrent.windowData = &data;
   EXPECT_EQ(other.createPlotWindow(0), 0);

@@ -421,6 +421,23 @@ TEST_F(StimPlotWindows, RenamingToNoNameLeavesNoNameTextsAndRepaintsOnlyTheLegen
   EXPECT_EQ(StimPlotRepaintWindows(&library, true), 1);
 }
 
+// The measurement cursors stay off in the editor: switching them on in a
+// window with an analog and a digital stimulus answers 0, and no cursor or
+// read-out appears.
+TEST_F(StimPlotWindows, TheMeasurementCursorsNeverSwitchOn) {
+  stimLibrary library;
+  stimPlotWindow* window = open(&library, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  stimAnalog pulse("P", kStimPulse);
+  std::unique_ptr<stimDigital> clk = signal("CLK");
+  showTrace(window, pulse);
+  showRow(window, *clk);
+  EXPECT_EQ(window->CursorCommand(1, 0), 0);
+  EXPECT_EQ(window->cursorMode, 0);
+  EXPECT_EQ(FindWindow(host.ReadoutLook().windowClass, nullptr), nullptr);
+  EXPECT_EQ(window->windowData->cursorsOn, 0);
+}
+
 // A plot showing the old and the new stimulus keeps one trace, the lower
 // one, showing the new; the edit on the trace that went is ended.
 TEST_F(StimPlotWindows, AReplacementKeepsTheLowerTraceAndEndsTheEditOnTheOther) {
