@@ -10,6 +10,7 @@
 #include "platform/window/window.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_heap.h"
+#include "winlayer/wl_loop.h"
 #include "winlayer/wl_status.h"
 #include "winlayer/wl_toolbar.h"
 
@@ -161,5 +162,15 @@ int wlFrameWindow::closing() {
                            static_cast<CSettingKey*>(&m_keys.width), static_cast<CSettingKey*>(&m_keys.height),
                            static_cast<CSettingKey*>(&m_keys.zoomed)})
     registry.SaveSetting(key);
+  return 1;
+}
+
+int wlFrameWindow::endProgram() {
+  if (wlMessageLoop* loop = wlMessageLoop::current()) {
+    loop->quit();
+    return 0;
+  }
+  if (!closing()) return 0;
+  PostQuitMessage(0);
   return 1;
 }

@@ -73,6 +73,10 @@ class wlFrameWindow : public wlWindow {
   // when maximised (the rectangle keys kept), else zoomed 0 and the
   // window's rectangle. 1.
   int closing() override;
+  // Ends the program as the message loop's quit does (the loop then runs
+  // the closing); with no loop running, the closing here and the quit
+  // message posted: 1 then, else 0.
+  int endProgram();
   int registerClass() override;
   void create(HWND window) override;
   void size(int state, int& width, int& height) override;

@@ -69,13 +69,7 @@ int ptFrameWindow::closing() {
 // program running with nothing lost.
 int ptFrameWindow::close() {
   if (m_ptMenu && !m_ptMenu->host().closeChecks("Warning: library not saved")) return 0;
-  if (wlMessageLoop* loop = wlMessageLoop::current()) {
-    loop->quit();
-    return 0;
-  }
-  if (!closing()) return 0;
-  PostQuitMessage(0);
-  return 1;
+  return endProgram();
 }
 
 void ptFrameWindow::sysCommand(UINT) { close(); }

@@ -125,8 +125,9 @@ void ZoomClear(int plotIndex) {
   }
 }
 
-int ZoomHistoryEmpty(int plotIndex) {
-  const PlotWindowData* w = CurrentPlotData();
+int ZoomHistoryEmpty(int plotIndex) { return ZoomHistoryEmptyOf(CurrentPlotData(), plotIndex); }
+
+int ZoomHistoryEmptyOf(const PlotWindowData* w, int plotIndex) {
   if (!w || plotIndex < 0 || plotIndex >= kMaxPlots) return 1;
   const Plot* p = w->plots[plotIndex];
   return !p || !p->viewHistory || p->viewHistory->count == 0 ? 1 : 0;

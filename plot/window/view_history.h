@@ -4,6 +4,8 @@
 // and View Previous goes back to it.
 #pragma once
 
+struct PlotWindowData;
+
 // Records the shown x range (the user range of a MANUAL x axis with a
 // non-zero range, else its world ends) and the shown ranges of the three y
 // axes (zeros for missing axes) on top of the history of every plot of the
@@ -21,6 +23,9 @@ void ZoomClear();
 void ZoomClear(int plotIndex);
 // 1 when plot plotIndex has no earlier view to go back to.
 int ZoomHistoryEmpty(int plotIndex);
+// The same for a plot of the window whose records these are (current or
+// not).
+int ZoomHistoryEmptyOf(const PlotWindowData* window, int plotIndex);
 // Two records are equal when all eight values are.
 bool ZoomRecordsEqual(const double a[8], const double b[8]);
 // Removes the top record of every plot of the current plot's group.

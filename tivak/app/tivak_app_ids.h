@@ -4,11 +4,9 @@
 
 // The settings file when option i names none.
 constexpr unsigned kTivakDefaultIniText = 32001;
-// The program's title (20 characters room) and the cursor read-out's (30).
+// The program's title (20 characters room).
 constexpr unsigned kTivakTitleText = 8186;
 constexpr int kTivakTitleRoom = 20;
-constexpr unsigned kTivakCursorTitleText = 8185;
-constexpr int kTivakCursorTitleRoom = 30;
 // A previous instance reported at start.
 constexpr unsigned kTivakOneCopyOnlyText = 8148;
 // The title while the main window is minimised.

@@ -6,7 +6,6 @@
 #include "platform/window/window.h"
 #include "tivak/app/tivak_app_ids.h"
 #include "tivak/app/tv_menu.h"
-#include "winlayer/wl_loop.h"
 
 namespace {
 
@@ -65,13 +64,7 @@ int tvFrameWindow::close() {
     m_tvMenu->dispatchCommand(kTvFileExit);
     return 0;
   }
-  if (wlMessageLoop* loop = wlMessageLoop::current()) {
-    loop->quit();
-    return 0;
-  }
-  if (!closing()) return 0;
-  PostQuitMessage(0);
-  return 1;
+  return endProgram();
 }
 
 void tvFrameWindow::sysCommand(UINT) { close(); }

@@ -32,7 +32,6 @@
 #include "tivak/view/digital_rows.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/stim_plot_ops.h"
-#include "tivak/view/stim_plot_window.h"
 #include "tivak/view/tivak_plot_host.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_heap.h"
@@ -151,11 +150,6 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   plotHost->mainWindow = frame->window();
   plotHost->mdiClient = frame->m_mdiClient;
   plotHost->options = options.get();
-  plotHost->makeWindow = [&options](HWND client, const char* windowTitle, int windowArgument) -> PlotWindow* {
-    stimPlotWindow* window = stimPlotWindow::make(client, options.get(), windowArgument);
-    if (window) window->SetTitle(windowTitle, 0);
-    return window;
-  };
   SetPlotHost(plotHost.get());
   installFileCommands(*menu);
 

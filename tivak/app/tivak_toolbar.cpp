@@ -43,12 +43,20 @@ const wlToolButton kRecords[tvToolbar::kRecordCount] = {
     Field(),
 };
 
+// The toolbar's image strip, once the control classes are registered: the
+// value field is an edit control, and the toolbar may be the program's
+// first window to make a control.
+UINT StripWithControls() {
+  InitStandardControls();
+  return tvToolbar::kBitmap;
+}
+
 }  // namespace
 
 const wlToolButton* tvToolbar::records() { return kRecords; }
 
 tvToolbar::tvToolbar(HWND frame, HWND mdiClient, bool shown)
-    : wlToolbar(kBitmap, kImages, kRecords, kRecordCount, kControlId, frame), m_mdiClient(mdiClient) {
+    : wlToolbar(StripWithControls(), kImages, kRecords, kRecordCount, kControlId, frame), m_mdiClient(mdiClient) {
   if (window()) {
     wlToolButton field{};
     SendMessage(window(), wlToolMsg::kGetButton, kRecordCount - 1, reinterpret_cast<LPARAM>(&field));

@@ -167,6 +167,7 @@ void tvMenu::setHost(const tvMenuHost& host) {
 }
 
 tvMenu::~tvMenu() {
+  tvDisconnectMenuHost(*this);
   applyItemTable(nullptr);
   delete[] m_items;
 }

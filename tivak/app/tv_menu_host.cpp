@@ -1,11 +1,20 @@
 #include "tivak/app/tv_menu_host.h"
 
 #include "plot/model/plot_records.h"
+#include "plot/window/view_history.h"
 #include "tivak/app/tv_menu.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/view/stim_document.h"
+#include "tivak/view/stim_plot_window.h"
 
 namespace {
+
+// The menu whose View items follow the zoom histories of the windows.
+tvMenu* g_zoomMenu = nullptr;
+
+void zoomHistoryChanged() {
+  if (g_zoomMenu) g_zoomMenu->refreshViewMenus();
+}
 
 stimLibrary* currentLibrary() {
   stimWindowState* state = stimWindowState::current();
@@ -26,4 +35,17 @@ void tvConnectMenuHost(tvMenu& menu) {
     stimWindowState* state = stimWindowState::current();
     return state != nullptr && state->records != nullptr && state->records->plotCount > 0;
   };
+  host.zoomHistory = [] {
+    stimWindowState* state = stimWindowState::current();
+    if (!state || !state->records) return false;
+    return ZoomHistoryEmptyOf(state->records, state->records->currentPlot) == 0;
+  };
+  g_zoomMenu = &menu;
+  stimPlotWindow::zoomHistoryChanged = &zoomHistoryChanged;
+}
+
+void tvDisconnectMenuHost(tvMenu& menu) {
+  if (g_zoomMenu != &menu) return;
+  g_zoomMenu = nullptr;
+  stimPlotWindow::zoomHistoryChanged = nullptr;
 }

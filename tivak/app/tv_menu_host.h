@@ -5,6 +5,9 @@
 class tvMenu;
 
 // Fills the library and plot readers of menu's host (libraryOpen,
-// libraryHasStimuli, plotPresent) from the current window state; the
-// frame's readers stay as they are. The menu does it when it is made.
+// libraryHasStimuli, plotPresent, zoomHistory) from the current window
+// state, and has a change of a window's zoom history refresh menu's View
+// items; the frame's readers stay as they are. The menu does it when it
+// is made, and the disconnect when it goes.
 void tvConnectMenuHost(tvMenu& menu);
+void tvDisconnectMenuHost(tvMenu& menu);

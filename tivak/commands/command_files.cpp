@@ -7,7 +7,6 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "platform/kernel/files.h"
-#include "platform/kernel/namespace.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/plot_records.h"
@@ -32,18 +31,6 @@ constexpr UINT kTextNoFrame = 12642;
 
 tvCommandFileFrame* g_frame = nullptr;
 
-// The recorder set aside while something runs that must leave no line.
-class LogAside {
- public:
-  LogAside() : m_log(g_playback.commandLog) { g_playback.commandLog = nullptr; }
-  ~LogAside() { g_playback.commandLog = m_log; }
-  LogAside(const LogAside&) = delete;
-  LogAside& operator=(const LogAside&) = delete;
-
- private:
-  TextOutFile* m_log;
-};
-
 void setLogCheck(bool on) {
   wlMenu* menu = g_frame ? g_frame->menu() : nullptr;
   if (!menu) return;
@@ -53,29 +40,35 @@ void setLogCheck(bool on) {
     menu->uncheckItem(kTivakFileGroup, kTivakLogCommandsItem);
 }
 
+// The recorder set aside while something runs that must leave no line.
+// A log the commands started meanwhile goes on when none was set aside;
+// else it ends (one log at a time) and the one set aside goes on.
+class LogAside {
+ public:
+  LogAside() : m_log(g_playback.commandLog) { g_playback.commandLog = nullptr; }
+  ~LogAside() {
+    if (g_playback.commandLog && !m_log) return;
+    if (g_playback.commandLog) StopCommandLog();
+    g_playback.commandLog = m_log;
+    setLogCheck(m_log != nullptr);
+  }
+  LogAside(const LogAside&) = delete;
+  LogAside& operator=(const LogAside&) = delete;
+
+ private:
+  TextOutFile* m_log;
+};
+
 void refreshMenus() {
   if (g_frame) g_frame->refreshMenus();
 }
 
 HWND owner() { return g_frame ? g_frame->mainWindow() : nullptr; }
 
-// The file dialogs of the two commands start in the current directory.
-FileSelectState commandDialogState(int flags) {
-  FileSelectState state;
-  state.flags = flags;
-  std::snprintf(state.defaultExtension, sizeof state.defaultExtension, "%s", stimText(kTextCommandExtension));
-  std::snprintf(state.baseName, sizeof state.baseName, "*");
-  char cwd[kFilePathRoom] = "";
-  GetCurrentDirectory(sizeof cwd, cwd);
-  std::string directory = cwd;
-  if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
-  std::snprintf(state.initialDirectory, sizeof state.initialDirectory, "%s", directory.c_str());
-  return state;
-}
-
 // The file a command dialog chose, or empty after Cancel.
 std::string chooseCommandFile(UINT titleId, int flags) {
-  const FileSelectState state = commandDialogState(flags);
+  // The two commands' dialogs start in the current directory.
+  const FileSelectState state = FileSelectInCurrentDirectory(stimText(kTextCommandExtension), flags);
   CFileSelectDialog dialog(nullptr, &state, stimText(titleId), kTextCommandFilter, 1);
   if (dialog.DoModal(owner()) != MSGBOX_OK) return std::string();
   const CPathName path = dialog.GetPathName();

@@ -1,7 +1,8 @@
 // The File menu's handlers.
 #include "tivak/commands/file_commands.h"
 
-#include <cctype>
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_library.h"
 #include "zovad/commands/command_language.h"
+#include "winlayer/wl_menu.h"
 #include "zovad/dialogs/file_select_dialog.h"
 
 namespace {
@@ -64,23 +66,10 @@ std::string fullPath(const std::string& given) {
   return static_cast<const char*>(CPathName(given.c_str()).GetFullPath());
 }
 
-FileSelectState dialogState(int flags) {
-  FileSelectState state;
-  state.flags = flags;
-  std::snprintf(state.defaultExtension, sizeof state.defaultExtension, "%s", text(kTextExtension).c_str());
-  std::snprintf(state.baseName, sizeof state.baseName, "*");
-  char cwd[kFilePathRoom] = "";
-  GetCurrentDirectory(sizeof cwd, cwd);
-  std::string directory = cwd;
-  if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
-  std::snprintf(state.initialDirectory, sizeof state.initialDirectory, "%s", directory.c_str());
-  return state;
-}
-
 // The file dialog (replayed from the source while one plays; it writes the
 // chosen path to the log itself): its answer, *path the path after OK.
 int chooseFile(HWND owner, const char* title, int flags, std::string* path) {
-  const FileSelectState state = dialogState(flags);
+  const FileSelectState state = FileSelectInCurrentDirectory(text(kTextExtension).c_str(), flags);
   CFileSelectDialog dialog(nullptr, &state, title, kTextFilter, 1);
   int answer = dialog.DoModal(owner);
   path->clear();
@@ -106,11 +95,8 @@ int writeLibrary(stimLibrary& library, const std::string& path, HWND owner) {
   return written;
 }
 
-bool isNoFile(const std::string& entry) {
-  std::string lower;
-  for (char c : entry) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.empty() || lower == "(none)";
-}
+// An unused recent entry: empty, or "(none)" in any letter case.
+bool isNoFile(const std::string& entry) { return entry.empty() || strcasecmp(entry.c_str(), wlMenu::kNoFile) == 0; }
 
 }  // namespace
 

@@ -4,13 +4,19 @@
 
 #include <algorithm>
 
+#include "common/ipcclient.h"
 #include "plot/window/plot_window.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/model/stim_options.h"
 #include "tivak/view/first_plot.h"
+#include "tivak/view/stim_plot_window.h"
 #include "winlayer/wl_plot_window.h"
 
 namespace {
+
+// The application manager's mark bit of a file that differs from its
+// library in memory.
+constexpr int kFileMarkModified = 1;
 
 // The program's list of states, the one activated last at its head.
 stimWindowState* g_stateHead = nullptr;
@@ -102,7 +108,23 @@ int stimWindowState::viewCount() const {
 }
 
 void stimWindowState::setModified(bool on) {
-  if (m_library) m_library->setModified(on);
+  if (!m_library || m_library->modified() == on) return;
+  m_library->setModified(on);
+  if (!m_path.empty()) {
+    if (on)
+      IpcLockFile(m_path.c_str(), kFileMarkModified);
+    else
+      IpcUnlockFile(m_path.c_str(), kFileMarkModified);
+  }
+  refreshTitles();
+}
+
+void stimWindowState::refreshTitles() const {
+  const stimWindowState* first = this;
+  while (first->m_previousView) first = first->m_previousView;
+  const bool modified = isModified();
+  for (const stimWindowState* s = first; s; s = s->m_nextView)
+    if (auto* shown = dynamic_cast<stimPlotWindow*>(s->window)) shown->setLibraryTitle(s->m_path.c_str(), 0, modified);
 }
 
 bool stimWindowState::isModified() const { return m_library && m_library->modified(); }

@@ -107,9 +107,14 @@ class stimWindowState {
   // How many views (this one included) show this state's library.
   int viewCount() const;
 
-  // The library's modified mark (no library: never modified).
+  // The library's modified mark (no library: never modified). A change of
+  // it is told to the application manager (the file's mark bit 1 set or
+  // cleared, by path) and shown in the titles of the library's windows
+  // (" *" while modified).
   void setModified(bool on);
   bool isModified() const;
+  // Every window of this library's views takes its library title again.
+  void refreshTitles() const;
 
   // The tables and limits of plot index (0 .. kMaxPlots - 1).
   stimPlotState& plot(int index) { return m_plots[clampPlot(index)]; }

@@ -36,6 +36,20 @@ DWORD QuestionFlags(int flags) {
 
 }  // namespace
 
+FileSelectState FileSelectInCurrentDirectory(const char* defaultExtension, int flags) {
+  FileSelectState state;
+  char directory[kFilePathRoom] = "";
+  GetCurrentDirectory(sizeof directory, directory);
+  const std::size_t n = std::strlen(directory);
+  const bool separated = n > 0 && (directory[n - 1] == '\\' || directory[n - 1] == '/');
+  const std::string initial = std::string(directory) + (separated ? "" : "\\");
+  Copy(state.initialDirectory, sizeof state.initialDirectory, initial.c_str());
+  Copy(state.baseName, sizeof state.baseName, "*");
+  Copy(state.defaultExtension, sizeof state.defaultExtension, defaultExtension ? defaultExtension : "");
+  state.flags = flags;
+  return state;
+}
+
 CFileSelectDialog::CFileSelectDialog(const char* defaultExtension, const FileSelectState* given, const char* title_,
                                      unsigned filterId, int filterIndex)
     : CCmdDialog(0) {
@@ -47,15 +61,7 @@ CFileSelectDialog::CFileSelectDialog(const char* defaultExtension, const FileSel
     if (state.baseName[0] && !std::strpbrk(state.baseName, "*?"))
       Copy(chosen, sizeof chosen, (std::string(state.baseName) + state.defaultExtension).c_str());
   } else {
-    char directory[kFilePathRoom] = "";
-    GetCurrentDirectory(sizeof directory, directory);
-    const std::size_t n = std::strlen(directory);
-    const bool separated = n > 0 && (directory[n - 1] == '\\' || directory[n - 1] == '/');
-    const std::string initial = std::string(directory) + (separated ? "" : "\\");
-    Copy(state.initialDirectory, sizeof state.initialDirectory, initial.c_str());
-    Copy(state.baseName, sizeof state.baseName, "*");
-    Copy(state.defaultExtension, sizeof state.defaultExtension, defaultExtension);
-    state.flags = kFileSelectMustExist;
+    state = FileSelectInCurrentDirectory(defaultExtension, kFileSelectMustExist);
   }
   Copy(title, sizeof title, title_);
 

@@ -33,6 +33,10 @@ struct FileSelectState {
   char initialDirectory[kFilePathRoom] = {};
 };
 
+// The block of a dialog starting in the current directory: every file
+// ("*"), the default extension (with its dot) and flags.
+FileSelectState FileSelectInCurrentDirectory(const char* defaultExtension, int flags);
+
 class CFileSelectDialog : public CCmdDialog {
  public:
   // With state the block is copied (defaultExtension is not used then) and

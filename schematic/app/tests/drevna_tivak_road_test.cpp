@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/ipcclient.h"
@@ -60,33 +61,60 @@ std::vector<std::string> PlotTitles() {
 // messages as its frame runs them (decoded, handed to the messaging client,
 // freed), the application texts among them noted in texts.
 bool PumpUntil(CDrevnaApp* app, std::vector<std::string>& texts, const std::function<bool()>& done, int ms) {
-  return td::WaitUntil(
-      [&] {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-          if (IpcRegisteredMessage() != 0 && msg.message == IpcRegisteredMessage()) {
-            IpcRecord record;
-            int command = 0;
-            if (IpcReceive(msg.message, msg.wParam, msg.lParam, &record, &command)) {
-              if (command == kIpcCmdAppText) texts.emplace_back(record.Text());
-              app->GetLaunchTools()->OnMessage(command, &record);
-              IpcReleaseMessage(&record);
-            }
-            continue;
-          }
-          TranslateMessage(&msg);
-          DispatchMessage(&msg);
+  // Not the test driver's wait: it would dispatch the suite messages
+  // before they could be noted.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (IpcRegisteredMessage() != 0 && msg.message == IpcRegisteredMessage()) {
+        IpcRecord record;
+        int command = 0;
+        if (IpcReceive(msg.message, msg.wParam, msg.lParam, &record, &command)) {
+          if (command == kIpcCmdAppText) texts.emplace_back(record.Text());
+          app->GetLaunchTools()->OnMessage(command, &record);
+          IpcReleaseMessage(&record);
         }
-        return done();
-      },
-      ms);
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
+
+// What the road leaves: the stimulus editor it started (by its process
+// id), the schematic editor, the viewer, the hub and the desktop; also
+// after a failed step.
+struct RoadEnd {
+  CDrevnaApp* app = nullptr;
+  kstv::testing::ChildProcesses* children = nullptr;
+  ~RoadEnd() {
+    for (HWND w : td::FindWindows("TivakWnd", nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    td::ClearDialogScripts();
+    if (app) drevna_program::StopProgram(app);
+    drevna_program::EndViewerOfDesktop();
+    if (children) children->EndAll();
+    KernelSetModuleFileName(nullptr);
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+};
 
 TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndTheLockedFileCloseClosesIt) {
   kstv::testing::Watchdog dog(240);
   ASSERT_TRUE(std::filesystem::exists(BinDir() + "tivak")) << "not built: tivak";
   kstv::testing::TestDir dir;
   kstv::testing::ChildProcesses children;
+  RoadEnd end;
+  end.children = &children;
   unsetenv("PARENT");
   setenv("KSTV_DISPLAY", "headless", 1);
   drevna_program::PrepareDesktop(dir, "[Tornvik]\n");
@@ -96,6 +124,7 @@ TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndT
   ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
   bool started = false;
   CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), "three_pages.sch"}, &started);
+  end.app = app;
   ASSERT_TRUE(started);
   ASSERT_GT(IpcOwnId(), 0) << "the editor did not register with the hub";
   ASSERT_STREQ(g_tivakCmd.m_value, "tivak.exe");
@@ -116,7 +145,7 @@ TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndT
   const std::string library = dir.win("work/three_pages.stl");
   std::vector<std::string> texts;
   const std::string notice = "OKtoAddStimuli " + library;
-  EXPECT_TRUE(PumpUntil(
+  ASSERT_TRUE(PumpUntil(
       app, texts, [&] { return std::find(texts.begin(), texts.end(), notice) != texts.end(); }, 30000))
       << "no \"" << notice << "\"; got " << texts.size() << " texts";
   for (const std::string& text : texts) EXPECT_EQ(text, notice);
@@ -132,27 +161,16 @@ TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndT
   IpcNotify(kIpcCmdAppText, ("File Save\n" + library + "\nOK").c_str(), HwndFromId(editor));
   EXPECT_TRUE(PumpUntil(app, texts, [&] { return std::filesystem::last_write_time(host) != aged; }, 30000))
       << "the library was not written";
-  EXPECT_EQ(dir.read("work/three_pages.stl").rfind("* \"three_pages.stl\" written on ", 0), 0u);
+  // Written by the stimulus editor's writer (the schematic editor's made
+  // library has no such line).
+  const std::string saved = dir.read("work/three_pages.stl");
+  EXPECT_NE(saved.find("\n* by Stimulus Editor -- "), std::string::npos) << saved;
 
   // The schematic editor's close of the file: the window goes and the
   // library is no longer held.
   app->GetLaunchTools()->CloseStimulusFile(library.c_str());
   EXPECT_TRUE(PumpUntil(app, texts, [&] { return hub_peer::HeldModes(library, editor) == 0; }, 30000)) << "still held";
   EXPECT_TRUE(PumpUntil(app, texts, [] { return PlotTitles().empty(); }, 30000));
-
-  // The stimulus editor this test had started ends by its process id.
-  for (HWND w : td::FindWindows("TivakWnd", nullptr)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
-  }
-  td::ClearDialogScripts();
-  drevna_program::StopProgram(app);
-  drevna_program::EndViewerOfDesktop();
-  children.EndAll();
-  KernelSetModuleFileName(nullptr);
-  DesktopReset();
-  unsetenv("KSTV_DESKTOP");
 }
 
 }  // namespace drevna_tivak_road_test

@@ -20,6 +20,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "tivak/app/tivak_frame.h"
+#include "tivak/app/tivak_program.h"
 #include "tivak/app/tivak_startup.h"
 #include "tivak/app/tivak_toolbar.h"
 #include "tivak/app/tv_menu.h"
@@ -219,6 +220,14 @@ TEST_F(TivakFrame, TheValueFieldReadsWhatIsTypedAndEscapeBringsBackTheStoredValu
   HWND edit = toolbar.editBox();
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(GetDlgCtrlID(edit), 40960);
+  // Shown on the toolbar, 160 pixels wide (the first toolbar of the
+  // process: its control classes are registered by the toolbar itself).
+  UpdateWindow(toolbar.window());
+  td::RunUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(edit));
+  RECT box = WindowRect(edit), bar = WindowRect(toolbar.window());
+  EXPECT_TRUE(box.left >= bar.left && box.right <= bar.right && box.top >= bar.top && box.bottom <= bar.bottom);
+  EXPECT_EQ(box.right - box.left, 160);
   // The empty value: all bits 0, a single state, written by its name.
   EXPECT_EQ(Text(edit), "0");
 
@@ -272,6 +281,78 @@ TEST_F(TivakFrame, TheValueFieldReadsWhatIsTypedAndEscapeBringsBackTheStoredValu
   EXPECT_EQ(Text(edit), "77");
   frame.setToolbar(nullptr);
   setStimEditorOptions(nullptr);
+}
+
+// View Status Line switches the line: hidden, the client takes its room,
+// the item loses its check and statuslineon its value (its changed mark
+// flipped, and flipped back when the line comes back). A menu item's help
+// line shows while it is selected; activating the window gives the focus
+// to the active plot window.
+TEST_F(TivakFrame, TheStatusLineSwitchesAndShowsTheSelectedItemsHelpAndActivationFocusesThePlot) {
+  Load("");
+  stimOptions options;
+  tvProgram program(ini_, options);
+  EXPECT_EQ(tivakProgram(), &program);
+  tvMenu menu;
+  tvFrameWindow frame("Stimulus Editor", menu.handle(), instance(), SW_SHOWNORMAL, true);
+  frame.setMenu(&menu);
+  const int weights[] = {1};
+  wlStatusLine status(frame.window(), 1, 1, weights, 0);
+  frame.setStatusLine(&status);
+  frame.layoutClient();
+  program.setFrame(&frame);
+  program.setMenu(&menu);
+  program.setStatusLine(&status);
+  program.registerViewBars();
+  menu.applyStartState(false, true);
+  RECT client{};
+  GetClientRect(frame.window(), &client);
+  auto clientHeight = [&] {
+    const RECT r = WindowRect(frame.m_mdiClient);
+    return r.bottom - r.top;
+  };
+  auto checked = [&] { return (GetMenuState(menu.handle(), kTvViewStatusLine, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  ASSERT_EQ(options.statusLineOn.m_value, 1);
+  const int mark = options.statusLineOn.m_changed;
+  EXPECT_TRUE(checked());
+  EXPECT_EQ(clientHeight(), client.bottom - status.m_height);
+  menu.dispatchCommand(kTvViewStatusLine);
+  td::RunUntilIdle();
+  EXPECT_EQ(options.statusLineOn.m_value, 0);
+  EXPECT_NE(options.statusLineOn.m_changed, mark);
+  EXPECT_FALSE(checked());
+  EXPECT_FALSE(IsWindowVisible(status.m_hwnd));
+  EXPECT_EQ(clientHeight(), client.bottom);
+  menu.dispatchCommand(kTvViewStatusLine);
+  td::RunUntilIdle();
+  EXPECT_EQ(options.statusLineOn.m_value, 1);
+  EXPECT_EQ(options.statusLineOn.m_changed, mark);
+  EXPECT_TRUE(checked());
+  EXPECT_EQ(clientHeight(), client.bottom - status.m_height);
+
+  // File New's help line while its item is selected.
+  SendMessage(frame.window(), WM_MENUSELECT, MAKEWPARAM(kTvFileNew, 0), reinterpret_cast<LPARAM>(menu.handle()));
+  EXPECT_EQ(wlStatusLine::text(), "Create a new stimulus file");
+
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefMDIChildProc;
+  wc.lpszClassName = "TIVAK_TESTPLOT";
+  RegisterClass(&wc);
+  MDICREATESTRUCT mc{};
+  mc.szClass = wc.lpszClassName;
+  mc.szTitle = "plot";
+  mc.x = mc.y = mc.cx = mc.cy = CW_USEDEFAULT;
+  HWND plot = reinterpret_cast<HWND>(SendMessage(frame.m_mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc)));
+  ASSERT_NE(plot, nullptr);
+  SetFocus(frame.window());
+  SendMessage(frame.window(), WM_ACTIVATE, 1, 0);
+  EXPECT_EQ(GetFocus(), plot);
+
+  program.setStatusLine(nullptr);
+  program.setFrame(nullptr);
+  program.setMenu(nullptr);
+  frame.setStatusLine(nullptr);
+  frame.setMenu(nullptr);
 }
 
 TEST(TivakOptions, TheTableHoldsICAndLWithOneArgumentEach) {

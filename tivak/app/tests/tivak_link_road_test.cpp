@@ -40,22 +40,22 @@ class TivakLinkRoad : public hub_peer::HubPeerTest {
     dir_.write("work/kstv.ini", "");
   }
 
-  // A library of one stimulus, as kstv-stimtool writes it.
+  // A library of one stimulus, as kstv-stimtool writes it; its name in
+  // the system's form, as the programs give file names to each other and
+  // the editor makes them full.
   std::string MakeLibrary(const std::string& name) {
     const std::string path = dir_.host("work/" + name);
+    dir_.write("work/" + name, ".STIMULUS S1 SIN( 0 1 1k )\r\n");
     std::string out;
-    EXPECT_EQ(kstv::testing::RunCapture({hub_peer::BinDir() + "kstv-stimtool", "add", path,
-                                         ".STIMULUS S1 SIN( 0 1 1k )"},
-                                        &out, true, 60000),
-              0)
+    EXPECT_EQ(kstv::testing::RunCapture({hub_peer::BinDir() + "kstv-stimtool", "save", path}, &out, true, 60000), 0)
         << out;
-    return path;
+    return dir_.win("work/" + name);
   }
 
   // Starts the editor with the words after its settings file, standard
   // error to err_; its main window once it registered with the hub.
   HWND StartEditor(const std::vector<std::string>& words) {
-    std::vector<std::string> args{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$KSTV_TIVAK_ERR\"",
+    std::vector<std::string> args{"/bin/sh", "-c", "exec \"$0\" \"$@\" >\"$KSTV_TIVAK_ERR\" 2>&1",
                                   hub_peer::BinDir() + "tivak", "-i", ini_};
     args.insert(args.end(), words.begin(), words.end());
     setenv("KSTV_TIVAK_ERR", err_.c_str(), 1);
@@ -103,27 +103,28 @@ TEST_F(TivakLinkRoad, ReceivedTextsOpenSaveAndCloseWithTheirHoldsAndOnlyTheRecei
   HWND frame = StartEditor({"-c", dir_.host("work/run1")});
   ASSERT_NE(frame, nullptr);
   const DWORD editor = IdFromHwnd(frame);
-  EXPECT_TRUE(td::WaitUntil([&] { return hub_peer::HeldModes(b, editor) == 2; }, 30000)) << "b.stl is not held open";
+  ASSERT_TRUE(td::WaitUntil([&] { return hub_peer::HeldModes(b, editor) == 2; }, 30000)) << "b.stl is not held open";
 
   IpcNotify(kIpcCmdAppText, ("File Open\n" + a + "\nOK").c_str(), frame);
   std::vector<std::string> notices;
-  EXPECT_TRUE(td::WaitUntil(
+  ASSERT_TRUE(td::WaitUntil(
       [&] {
         notices = hub_peer::ReceivedTexts(peerLog_, kIpcCmdAppText);
         return !notices.empty();
       },
-      30000));
+      30000))
+      << "nothing was announced";
   EXPECT_EQ(notices, (std::vector<std::string>{"OKtoAddStimuli " + a}));
   EXPECT_EQ(hub_peer::HeldModes(a, editor), 2);
   EXPECT_TRUE(td::WaitUntil([] { return PlotTitles().size() == 2; }, 30000));
 
   // The save writes a.stl again (its time, set an hour back, moves on),
   // and the window keeps holding it.
-  const auto before = std::filesystem::last_write_time(a);
-  std::filesystem::last_write_time(a, before - std::chrono::hours(1));
-  const auto aged = std::filesystem::last_write_time(a);
+  const std::string onDisk = dir_.host("work/a.stl");
+  std::filesystem::last_write_time(onDisk, std::filesystem::last_write_time(onDisk) - std::chrono::hours(1));
+  const auto aged = std::filesystem::last_write_time(onDisk);
   IpcNotify(kIpcCmdAppText, ("File Save\n" + a + "\nOK").c_str(), frame);
-  EXPECT_TRUE(td::WaitUntil([&] { return std::filesystem::last_write_time(a) != aged; }, 30000))
+  ASSERT_TRUE(td::WaitUntil([&] { return std::filesystem::last_write_time(onDisk) != aged; }, 30000))
       << "a.stl was not written";
   EXPECT_TRUE(td::WaitUntil([&] { return hub_peer::HeldModes(a, editor) == 2; }, 30000));
 
@@ -132,6 +133,46 @@ TEST_F(TivakLinkRoad, ReceivedTextsOpenSaveAndCloseWithTheirHoldsAndOnlyTheRecei
   EXPECT_EQ(hub_peer::HeldModes(b, editor), 2);
   EXPECT_TRUE(td::WaitUntil([] { return PlotTitles() == std::vector<std::string>{"b.stl"}; }, 30000));
   EXPECT_EQ(hub_peer::ReceivedTexts(peerLog_, kIpcCmdAppText).size(), 1u);
+}
+
+// A received File New with a name that does not exist yet opens it through
+// File Open, which writes the empty library at once, so that the file is
+// there when the schematic editor refers to it; both announce it.
+TEST_F(TivakLinkRoad, AReceivedFileNewOfANewNameWritesItAtOnceAndAnnouncesIt) {
+  kstv::testing::Watchdog dog(180);
+  const DWORD schematic = StartPeer();
+  ASSERT_NE(schematic, 0u);
+  HWND frame = StartEditor({});
+  ASSERT_NE(frame, nullptr);
+  const std::string path = dir_.win("work/new.stl");
+  IpcNotify(kIpcCmdAppText, ("File New\n" + path + "\nOK\nStimulus New\nCLK clock\nOK").c_str(), frame);
+  std::vector<std::string> notices;
+  EXPECT_TRUE(td::WaitUntil(
+      [&] {
+        notices = hub_peer::ReceivedTexts(peerLog_, kIpcCmdAppText);
+        return notices.size() >= 2;
+      },
+      30000));
+  EXPECT_EQ(notices, (std::vector<std::string>{"OKtoAddStimuli " + path, "OKtoAddStimuli " + path}));
+  ASSERT_TRUE(std::filesystem::exists(dir_.host("work/new.stl")));
+  EXPECT_NE(dir_.read("work/new.stl").find("\n* by Stimulus Editor -- "), std::string::npos);
+  EXPECT_EQ(hub_peer::HeldModes(path, IdFromHwnd(frame)), 2);
+  EXPECT_TRUE(td::WaitUntil([] { return PlotTitles() == std::vector<std::string>{"new.stl"}; }, 30000));
+
+  // When File New's answer line ends the text, the inner open has no
+  // received text left to count as: only File New announces. (The next
+  // text's notice shows that nothing more came before it.)
+  const std::string other = dir_.win("work/other.stl");
+  IpcNotify(kIpcCmdAppText, ("File New\n" + other + "\nOK").c_str(), frame);
+  IpcNotify(kIpcCmdAppText, ("File Open\n" + path + "\nOK").c_str(), frame);
+  EXPECT_TRUE(td::WaitUntil(
+      [&] {
+        notices = hub_peer::ReceivedTexts(peerLog_, kIpcCmdAppText);
+        return notices.size() >= 4;
+      },
+      30000));
+  EXPECT_EQ(std::vector<std::string>(notices.begin() + 2, notices.end()),
+            (std::vector<std::string>{"OKtoAddStimuli " + other, "OKtoAddStimuli " + path}));
 }
 
 // Another program registered as "Tivak" (a second stimulus editor) writes

@@ -142,6 +142,24 @@ TEST_F(TivakProgram, AMaximisedCloseWritesOnlyZoomedOne) {
   EXPECT_EQ(IniKeys("Stimulus Editor BORDER"), "left=30 top=40 width=300 height=200 zoomed=0\n");
 }
 
+// The library named after the options opens once the window is up: its
+// plot window is titled with its file name; the library is not written;
+// the settings file of option i is the one the run writes.
+TEST_F(TivakProgram, TheLibraryNamedOnTheCommandLineOpensInAPlotWindow) {
+  dir_.write("work/clocks.stl", ".STIMULUS CLK STIM (1, 1) ;! CLOCK 5e6 0.5 0 0\n");
+  const std::string library = dir_.host("work/clocks.stl");
+  const std::string before = ReadAll(library);
+  HWND frame = Start({"/I", ini_, library});
+  ASSERT_NE(frame, nullptr);
+  // The first window is maximised: the frame's title carries the plot
+  // window's in brackets, as an MDI frame does.
+  EXPECT_TRUE(td::WaitUntil([&] { return Caption(frame) == "Stimulus Editor - [clocks.stl]"; }, 20000))
+      << Caption(frame);
+  EXPECT_EQ(Close(frame), 0);
+  EXPECT_EQ(ReadAll(library), before);
+  EXPECT_NE(IniKeys("Stimulus Editor BORDER"), "<none>\n");
+}
+
 TEST_F(TivakProgram, AnOptionErrorShowsOneBoxEndsWithOneAndLeavesTheSettingsFile) {
   const std::string before = "[Stimulus Editor BORDER]\nleft=7\n";
   dir_.write("work/kstv.ini", before);

@@ -26,6 +26,8 @@
 #include "tivak/app/tv_menu.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/view/stim_document.h"
+#include "tivak/view/stim_plot_window.h"
+#include "plot/model/plot_records.h"
 #include "winlayer/wl_status.h"
 
 namespace tv_menu_test {
@@ -471,6 +473,35 @@ TEST_F(TivakMenu, TheConnectedHostReadsTheCurrentWindowsLibrary) {
   state.reset();
   EXPECT_EQ(refreshed(), std::make_pair(false, false));
   EXPECT_FALSE(titles.empty());
+}
+
+// View Previous follows the current plot's zoom history, and a change of
+// a window's history refreshes the View items at once.
+TEST_F(TivakMenu, ViewPreviousFollowsTheCurrentPlotsZoomHistory) {
+  tvMenu menu;
+  HandleAll(menu);
+  menu.applyStartState(true, true);
+  auto state = std::make_unique<stimWindowState>();
+  state->setLibrary(std::make_shared<stimLibrary>());
+  PlotWindowData records;
+  Plot plot{};
+  ViewHistory history{nullptr, 0, 0};
+  plot.viewHistory = &history;
+  records.plots[1] = &plot;
+  records.plotCount = 2;
+  records.currentPlot = 1;
+  state->records = &records;
+  menu.refreshFrameMenus();
+  EXPECT_TRUE(Enabled(menu, kTvViewFit));
+  EXPECT_FALSE(Enabled(menu, kTvViewPrevious));
+  history.count = 1;  // a zoom recorded the view before it
+  ASSERT_NE(stimPlotWindow::zoomHistoryChanged, nullptr);
+  stimPlotWindow::zoomHistoryChanged();
+  EXPECT_TRUE(Enabled(menu, kTvViewPrevious));
+  history.count = 0;
+  stimPlotWindow::zoomHistoryChanged();
+  EXPECT_FALSE(Enabled(menu, kTvViewPrevious));
+  state->records = nullptr;
 }
 
 }  // namespace tv_menu_test

@@ -430,4 +430,37 @@ TEST(MenuCommandFiles, TheMenusInterpreterRunsLogAndRunCommands) {
   EXPECT_FALSE(menu.hasHandler(kTvFileLogCommands));
 }
 
+// Run Commands sets the log aside; a log its file starts is not lost: it
+// goes on when none was set aside, else it is closed whole and the one set
+// aside goes on.
+TEST(MenuCommandFiles, ALogARunCommandsFileStartsIsKeptOrClosedNeverLost) {
+  kstv::testing::TestDir dir;
+  ClearMessageBoxLog();
+  ClearDialogScripts();
+  tvMenu menu;
+  menu.applyStartState(false, false);
+  tvMenuCommandFiles files(menu);
+  dir.write("work/log.cmd", "File Log_Commands\n" + dir.win("work/inner.cmd") + "\nOK\n");
+  CommonDialogAnswer answer;
+  answer.files = {dir.win("work/log.cmd")};
+  QueueCommonDialogAnswer(answer);
+  menu.dispatchCommand(kTvFileRunCommands);
+  ASSERT_NE(g_playback.commandLog, nullptr);
+  EXPECT_NE(menu.itemFlags(4096, 6, kMenuItemChecked), 0u);
+  closeCommandLog();
+  EXPECT_TRUE(dir.exists("work/inner.cmd"));
+
+  ASSERT_TRUE(openCommandLog(dir.win("work/outer.log").c_str()));
+  TextOutFile* const outer = g_playback.commandLog;
+  dir.write("work/log.cmd", "File Log_Commands\n" + dir.win("work/second.cmd") + "\nOK\n");
+  QueueCommonDialogAnswer(answer);
+  menu.dispatchCommand(kTvFileRunCommands);
+  EXPECT_EQ(g_playback.commandLog, outer);
+  EXPECT_NE(menu.itemFlags(4096, 6, kMenuItemChecked), 0u);
+  const std::string second = dir.read("work/second.cmd");
+  EXPECT_EQ(second.rfind("*Command file created by Stimulus Editor version 8.0 -- ", 0), 0u) << second;
+  closeCommandLog();
+  EXPECT_TRUE(MessageBoxLog().empty()) << MessageBoxLog().front();
+}
+
 }  // namespace

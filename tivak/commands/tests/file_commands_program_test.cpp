@@ -10,12 +10,11 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/kernel/clock.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -27,13 +26,6 @@ namespace {
 namespace td = kstv::testdriver;
 
 std::string Program(const char* name) { return kstv::testing::BinaryDir() + "/bin/" + name; }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int WaitForExit(pid_t pid, int ms) {
   int status = -1;
@@ -56,6 +48,9 @@ TEST(FileCommandsProgram, ACommandFilesOpenSaveAndCloseWriteTheLibraryAsTheBatch
   kstv::testing::TestDir dir;
   setenv("KSTV_DISPLAY", "headless", 1);
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  // The programs started run on one fixed clock; this process has read
+  // its clock's setting already and keeps the real one.
+  const bool fixedHere = KernelFakeTimeActive();
   setenv("KSTV_FAKE_TIME", "1800000000", 1);
   DesktopReset();
   const std::string library =
@@ -77,9 +72,9 @@ TEST(FileCommandsProgram, ACommandFilesOpenSaveAndCloseWriteTheLibraryAsTheBatch
       },
       60000));
   // The save rewrote the file with its header; File Close left no window.
-  ASSERT_TRUE(td::WaitUntil([&] { return ReadAll(dir.host("work/editor/a.stl")).find("written on") != std::string::npos; },
+  ASSERT_TRUE(td::WaitUntil([&] { return dir.read("work/editor/a.stl").find("written on") != std::string::npos; },
                             60000))
-      << ReadAll(dir.host("work/editor/a.stl"));
+      << dir.read("work/editor/a.stl");
   EXPECT_TRUE(td::WaitUntil([&] { return td::FindWindows("PWplot", nullptr).empty(); }, 10000));
   PostMessage(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForExit(pid, 60000), 0);
@@ -87,15 +82,16 @@ TEST(FileCommandsProgram, ACommandFilesOpenSaveAndCloseWriteTheLibraryAsTheBatch
   std::string out;
   ASSERT_EQ(kstv::testing::RunCapture({Program("kstv-stimtool"), "save", dir.win("work/tool/a.stl")}, &out, true), 0)
       << out;
-  const std::string tool = ReadAll(dir.host("work/tool/a.stl"));
+  const std::string tool = dir.read("work/tool/a.stl");
   const std::string block =
       ";!Plot Axis_Settings\r\n;!Xrange 0s 1.000000000000us\r\n;!AutoUniverse\r\n;!XminRes 1.000000000000ns\r\n"
       ";!YminRes 1.000000000000n\r\n;!Ok\r\n";
   const std::size_t body = tool.find(".STIMULUS");
   ASSERT_NE(body, std::string::npos) << tool;
-  EXPECT_EQ(Replaced(ReadAll(dir.host("work/editor/a.stl")), edited, dir.win("work/tool/a.stl")),
+  EXPECT_EQ(Replaced(dir.read("work/editor/a.stl"), edited, dir.win("work/tool/a.stl")),
             tool.substr(0, body) + block + tool.substr(body));
   unsetenv("KSTV_FAKE_TIME");
+  EXPECT_EQ(KernelFakeTimeActive(), fixedHere);
 }
 
 }  // namespace

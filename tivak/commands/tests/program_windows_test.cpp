@@ -59,11 +59,7 @@ class ProgramWindows : public ::testing::Test {
     SetPlotHost(&host);
     host.mainWindow = frame;
     host.mdiClient = client;
-    host.makeWindow = [this](HWND mdiClient, const char* title, int argument) -> PlotWindow* {
-      stimPlotWindow* window = stimPlotWindow::make(mdiClient, &display, argument);
-      if (window && !window->creationFailed) window->SetTitle(title, 0);
-      return window;
-    };
+    host.options = &display;
     menu = std::make_unique<tvMenu>();
     menu->host().frameWindow = [this] { return frame; };
     menu->host().mdiClient = [this] { return client; };
@@ -141,7 +137,8 @@ TEST_F(ProgramWindows, AFileInThreeWindowsClosesWithOneQuestionAndTheLastStateSe
 }
 
 // Window Close of one of two views: the other keeps the library and its
-// stimuli; opening the same file again activates a window, none is made.
+// stimuli; opening the same file again activates a window, none is made;
+// another file opens into a window of its own.
 TEST_F(ProgramWindows, WindowCloseOfOneViewKeepsTheLibraryAndReopeningActivates) {
   dir.write("work/v.stl", kClocks);
   const std::string path = dir.win("work/v.stl");
@@ -161,6 +158,15 @@ TEST_F(ProgramWindows, WindowCloseOfOneViewKeepsTheLibraryAndReopeningActivates)
 
   EXPECT_EQ(commands->fileOpen(path.c_str(), kTvOpenAllMessages), 1);
   EXPECT_EQ(g_plotWindowList.Count(), 1);
+
+  // Another file while a window is open: a window and a state of its own.
+  dir.write("work/w.stl", kClocks);
+  const std::string other = dir.win("work/w.stl");
+  ASSERT_EQ(commands->fileOpen(other.c_str(), kTvOpenAllMessages), 1);
+  EXPECT_EQ(g_plotWindowList.Count(), 2);
+  EXPECT_EQ(windows->fileNameOf(windows->current()), other);
+  EXPECT_NE(windows->libraryOf(windows->current()), library);
+  EXPECT_EQ(windows->libraryOf(left), library);
 }
 
 }  // namespace program_windows_test

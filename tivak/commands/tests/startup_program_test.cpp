@@ -56,6 +56,43 @@ class StartupProgram : public ::testing::Test {
   kstv::testing::TestDir dir;
 };
 
+TEST_F(StartupProgram, ARecordedRunReplaysToTheSameLibrary) {
+  std::string out;
+  dir.write("work/a.stl", "");
+  ASSERT_EQ(Run({Bin("kstv-stimtool"), "add", dir.host("work/a.stl"), ".STIMULUS V1 PULSE 0 1 0 1n 1n 10n 20n"}, &out),
+            0)
+      << out;
+  ASSERT_EQ(Run({Bin("kstv-stimtool"), "add", dir.host("work/a.stl"), ".STIMULUS B1 STIM (4, 4)\n+ 0s 3\n+ +10ns 5"}, &out),
+            0)
+      << out;
+  const std::string original = dir.read("work/a.stl");
+  const std::string a = dir.win("work/a.stl");
+  const std::string commands = "File Open\n" + a + "\nOK\nFile Save\n" + a + "\nOK\nFile Close\n" + a + "\nOK\nFile Exit\n";
+  dir.write("work/run1.cmd", commands);
+
+  ASSERT_EQ(Run({Bin("tivak"), "-c", dir.win("work/run1"), "-l", dir.win("work/rec"), a}, &out), 0) << out;
+  ASSERT_TRUE(dir.exists("work/rec.log")) << out;
+  const std::string log = dir.read("work/rec.log");
+  const std::size_t end = log.find('\n');
+  EXPECT_EQ(log.substr(0, end), "*Command file created by Stimulus Editor version 8.0 -- " + PythonCtime());
+  EXPECT_EQ(log.substr(end + 1), commands);
+
+  // Saved by the run; the batch tool's save of it changes nothing.
+  const std::string saved = dir.read("work/a.stl");
+  EXPECT_NE(saved.find(".STIMULUS V1 PULSE"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(".STIMULUS B1 STIM"), std::string::npos) << saved;
+  // The header names the file as the program names it.
+  ASSERT_EQ(Run({Bin("kstv-stimtool"), "save", a}, &out), 0) << out;
+  EXPECT_EQ(dir.read("work/a.stl"), saved);
+
+  // A clean start: the original library, a fresh desktop, the log played.
+  dir.write("work/a.stl", original);
+  setenv("KSTV_DESKTOP", dir.host("desktop2").c_str(), 1);
+  DesktopReset();
+  ASSERT_EQ(Run({Bin("tivak"), "-c", dir.win("work/rec.log")}, &out), 0) << out;
+  EXPECT_EQ(dir.read("work/a.stl"), saved);
+}
+
 TEST_F(StartupProgram, AMissingCommandFileIsReportedAndTheProgramGoesOn) {
   setenv("KSTV_LOG_DIALOGS", "1", 1);
   std::string out;

@@ -128,4 +128,33 @@ TEST_F(StimFirstPlot, AWindowOnAFileIsTitledWithItsNameAndShowsTheDefaultTimeRan
     SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(static_cast<stimPlotWindow*>(head)->m_hwnd), 0);
 }
 
+TEST_F(StimFirstPlot, AChangedLibraryMarksTheTitlesOfAllItsWindows) {
+  auto library = std::make_shared<stimLibrary>();
+  stimWindowState state;
+  state.setLibrary(library);
+  state.setPath("/lib/clocks.stl");
+  ASSERT_EQ(state.createPlotWindow(0), 1);
+  std::unique_ptr<stimWindowState> view = stimWindowState::copyView(state);
+  ASSERT_EQ(view->createPlotWindow(0), 1);
+  auto endsModified = [&](const stimWindowState& s) {
+    const std::string t = title(s);
+    return t.size() >= 2 && t.compare(t.size() - 2, 2, " *") == 0;
+  };
+  EXPECT_FALSE(endsModified(state));
+  view->setModified(true);
+  EXPECT_TRUE(library->modified());
+  EXPECT_TRUE(endsModified(state)) << title(state);
+  EXPECT_TRUE(endsModified(*view)) << title(*view);
+  EXPECT_NE(title(state).find("/lib/clocks.stl"), std::string::npos);
+  // Set again: nothing changes.
+  view->setModified(true);
+  EXPECT_TRUE(endsModified(state));
+  state.setModified(false);
+  EXPECT_FALSE(library->modified());
+  EXPECT_FALSE(endsModified(state)) << title(state);
+  EXPECT_FALSE(endsModified(*view)) << title(*view);
+  while (PlotWindow* head = g_plotWindowList.Head())
+    SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(static_cast<stimPlotWindow*>(head)->m_hwnd), 0);
+}
+
 }  // namespace first_plot_test

@@ -435,7 +435,7 @@ TEST_F(StimPlotWindows, TheMeasurementCursorsNeverSwitchOn) {
   showRow(window, *clk);
   EXPECT_EQ(window->CursorCommand(1, 0), 0);
   EXPECT_EQ(window->cursorMode, 0);
-  EXPECT_EQ(g_cursorReadout, nullptr);
+  EXPECT_EQ(FindWindow(host.ReadoutLook().windowClass, nullptr), nullptr);
   EXPECT_EQ(window->windowData->cursorsOn, 0);
 }
 

@@ -1,0 +1,182 @@
+// The stimulus editor on a virtual X display: its main window with a
+// library open and a bus, a clock and a PULSE placed in the library's plot
+// window shows pixel for pixel as the program draws it headless. Both runs
+// are the start-up in a test program (the one on the display this test
+// program's own copy running the disabled case); a timer fired by the
+// message loop places the three stimuli once the window exists, as the
+// later Stimulus Get will.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/display/display.h"
+#include "platform/testing/on_display.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/cursor.h"
+#include "platform/window/mdi.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "plot/model/digital_rows.h"
+#include "plot/model/plot_memory.h"
+#include "plot/model/plot_records.h"
+#include "plot/render/primitives.h"
+#include "plot/window/plot_redraw.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
+#include "plot/window/window_layout.h"
+#include "tivak/app/tivak_frame.h"
+#include "tivak/app/tivak_startup.h"
+#include "tivak/model/stim_digital.h"
+#include "tivak/model/stim_library.h"
+#include "tivak/view/axis_fit.h"
+#include "tivak/view/digital_rows.h"
+#include "tivak/view/stim_document.h"
+
+namespace {
+namespace tivak_screen_test {
+
+namespace od = kstv::on_display;
+namespace td = kstv::testdriver;
+
+constexpr const char* kFlag = "KSTV_TIVAK_ON_SCREEN";
+// Where the copy on the display finds the test's files.
+constexpr const char* kWorkVariable = "KSTV_TIVAK_SCREEN_WORK";
+
+// A 4-bit bus with three values (one with an X bit), a 5 MHz clock and a
+// 5 V PULSE, all within the first microsecond.
+constexpr const char* kLibrary =
+    ".STIMULUS BUS STIM (4, 1111)\n+ 0 0000\n+ 200n 0101\n+ 500n 1X10\n"
+    ".STIMULUS CLK STIM (1, 1) ;! CLOCK 5e6 0.5 0 0\n"
+    ".STIMULUS VP PULSE( 0 5 100n 50n 50n 300n 1u )\n";
+// The main window's place: left, top, width and height differ, so the
+// keys are taken as they are.
+constexpr const char* kIni = "[Stimulus Editor BORDER]\nleft=10\ntop=20\nwidth=640\nheight=480\n";
+
+std::function<void(HWND frame)> g_then;
+bool g_placed = false;
+
+// The stimulus shown in plot 0 of the current window: a digital one as
+// the next row, an analog one as the next trace of the first y axis.
+void Place(stimWindowState& state, stimBase* stimulus) {
+  Plot& p = *CurrentPlotData()->plots[0];
+  if (auto* digital = dynamic_cast<stimDigital*>(stimulus)) {
+    const int row = state.freeDigitalSlot(0);
+    state.plot(0).digital[static_cast<std::size_t>(row)].stimulus = digital;
+    syncDigitalTrace(*digital, 0, row);
+    if (p.digital->traceCount <= row) p.digital->traceCount = row + 1;
+    p.digitalMode = kPlotBoth;
+    return;
+  }
+  auto* analog = dynamic_cast<stimAnalog*>(stimulus);
+  ASSERT_NE(analog, nullptr);
+  const int slot = state.freeAnalogSlot(0);
+  PlotAxis& y = *p.yAxes[0];
+  PlotTrace* trace = TraceNew();
+  trace->kind = 1;
+  trace->text = PlotStrDup(analog->nameText());
+  trace->label = PlotStrDup(analog->nameText());
+  y.traces[y.traceCount++] = trace;
+  state.plot(0).analog[static_cast<std::size_t>(slot)] = analog;
+}
+
+// Fires while the loop runs: once the library's window is there, the three
+// stimuli are placed, the plot fitted and drawn; then g_then.
+void PlaceAndShow(HWND, UINT, std::uintptr_t id, DWORD) {
+  HWND frame = FindWindow(kTivakFrameClass, nullptr);
+  stimWindowState* state = stimWindowState::current();
+  if (!frame || !state || !state->library() || !g_plotWindowList.Head() || g_placed) return;
+  KillTimer(nullptr, id);
+  g_placed = true;
+  PlotWindow* window = g_plotWindowList.Head();
+  window->MakeRecordsCurrent();
+  for (const char* name : {"BUS", "CLK", "VP"}) {
+    stimBase* stimulus = state->library()->findStimulus(name, ~0u);
+    ASSERT_NE(stimulus, nullptr) << name;
+    Place(*state, stimulus);
+  }
+  layoutDigitalRows(0);
+  autoFitPlot(0);
+  PlotWindowLayout();
+  // Drawn as a redraw of the window draws it.
+  PlotClearWindow();
+  PlotDrawAll();
+  RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  td::RunUntilIdle();
+  g_then(frame);
+}
+
+void RunWithStimuli(const std::string& work, const std::function<void(HWND)>& then) {
+  g_then = then;
+  g_placed = false;
+  const std::uintptr_t timer = SetTimer(nullptr, 0, 10, PlaceAndShow);
+  ASSERT_NE(timer, 0u);
+  tivakWinMain(nullptr, nullptr, {"tivak", "-i", work + "/kstv.ini", work + "/s.stl"}, SW_SHOWNORMAL);
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_placed);
+}
+
+TEST(TivakOnScreen, DISABLED_TheStimuliOnTheDisplay) {
+  const char* work = std::getenv(kWorkVariable);
+  if (std::getenv(kFlag) == nullptr || work == nullptr) GTEST_SKIP() << "started by TheStimuliShowAsDrawnHeadless";
+  kstv::display::StartDisplay();
+  // The pointer off the window: over the plot it would put its position
+  // into the status line, which the headless run has no pointer to do.
+  SetCursorPos(1020, 760);
+  RunWithStimuli(work, [](HWND) { td::WaitUntil([] { return false; }, 120000); });
+}
+
+TEST(TivakOnScreen, TheStimuliShowAsDrawnHeadless) {
+  std::string xvfb, xwd, xdotool;
+  if (!od::FindXTools(&xvfb, &xwd, &xdotool)) return;
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  auto freshStart = [&] {
+    dir.write("work/kstv.ini", kIni);
+    dir.write("work/s.stl", kLibrary);
+  };
+  freshStart();
+  const std::string work = dir.win("work");
+  od::Capture want;
+  std::string title;
+  std::vector<std::string> children;
+  {
+    od::HeadlessScreenAsDisplay screen;
+    RunWithStimuli(work, [&](HWND frame) {
+      want = od::CaptureWindow(frame);
+      char text[256] = "";
+      GetWindowText(frame, text, sizeof text);
+      title = text;
+      PostMessage(frame, WM_CLOSE, 0, 0);
+    });
+  }
+  ASSERT_GT(want.width, 0);
+  ASSERT_EQ(want.width, 640);
+  ASSERT_EQ(want.height, 480);
+  // The headless picture for a look at it (a PPM at the path named).
+  if (const char* keep = std::getenv("KSTV_TIVAK_SCREEN_PPM")) {
+    std::ofstream out(keep, std::ios::binary);
+    out << "P6\n" << want.width << " " << want.height << "\n255\n";
+    for (unsigned p : want.pixels) out << static_cast<char>(p >> 16) << static_cast<char>(p >> 8) << static_cast<char>(p);
+  }
+  DesktopReset();
+  freshStart();
+  setenv(kWorkVariable, work.c_str(), 1);
+  std::string problem;
+  EXPECT_TRUE(od::CaseShowsAsCaptured(xvfb, xwd, xdotool, "TivakOnScreen.DISABLED_TheStimuliOnTheDisplay", kFlag,
+                                      title, want, &problem))
+      << problem;
+  unsetenv(kWorkVariable);
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+  unsetenv("DISPLAY");
+}
+
+}  // namespace tivak_screen_test
+}  // namespace
