@@ -10,14 +10,16 @@
 #include "plot/commands/command_file.h"
 #include "tivak/app/tivak_ipc_client.h"
 #include "tivak/app/tv_menu.h"
-#include "tivak/commands/command_interp.h"
 #include "tivak/commands/command_words.h"
 
 namespace {
 
 struct Recorder {
   std::vector<unsigned> ran;
-  bool allQuiet = true;
+  // No command of a received text runs as part of a command file run as a
+  // whole (the source gives itself up with its last line, so a last
+  // command that reads nothing runs as a plain command).
+  bool noneAsCommandFile = true;
 };
 
 // Every command the table's item rows name.
@@ -39,7 +41,7 @@ tvMenu& RecordingMenu(Recorder& recorder) {
     for (unsigned command : TableCommands())
       menu->setHandler(command, [&recorder, command](tvCommandCall&) {
         recorder.ran.push_back(command);
-        recorder.allQuiet = recorder.allQuiet && tvFromOtherProgram();
+        recorder.noneAsCommandFile = recorder.noneAsCommandFile && g_playback.running == nullptr;
       });
     menu->applyStartState(false, false);
   }
@@ -59,7 +61,7 @@ int ReceivedTextFuzzOne(const std::uint8_t* data, std::size_t size) {
   recorder = Recorder{};
   TivakIpcClient::playText(sent.c_str(), menu);
   if (g_playback.active != nullptr || g_playback.running != nullptr) return 2;
-  if (!recorder.allQuiet) return 3;
+  if (!recorder.noneAsCommandFile) return 3;
   if (recorder.ran.size() > lines) return 4;
   static const std::set<unsigned> known = TableCommands();
   for (unsigned command : recorder.ran)
