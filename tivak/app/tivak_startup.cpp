@@ -17,6 +17,7 @@
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/draw_hooks.h"
+#include "plot/window/plot_window_list.h"
 #include "tivak/app/tivak_app_ids.h"
 #include "tivak/app/tivak_frame.h"
 #include "tivak/app/tivak_ipc_client.h"
@@ -151,6 +152,10 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   plotHost->mdiClient = frame->m_mdiClient;
   plotHost->options = options.get();
   SetPlotHost(plotHost.get());
+  // The plot windows paint their plots and take part in activation from
+  // the start, as every window opened from a file must show its plots.
+  const int viewerStartedBefore = g_plotWindowCounters.viewerStarted;
+  g_plotWindowCounters.viewerStarted = 1;
   installFileCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
@@ -220,6 +225,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   frame.reset();
   SetPlotHost(nullptr);
   plotHost.reset();
+  g_plotWindowCounters.viewerStarted = viewerStartedBefore;
   PlotSetDrawHooks(nullptr, nullptr);
   uninstallFileCommands(*menu);
   commandFiles.reset();

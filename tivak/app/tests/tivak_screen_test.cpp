@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,71 @@ TEST(TivakOnScreen, TheStimuliShowAsDrawnHeadless) {
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
   unsetenv("DISPLAY");
+}
+
+// Three libraries opened by a start-up command file and tiled: every
+// window paints its plot by itself, with no drawing by the test. An
+// unpainted window's client area is one flat colour; a painted one holds
+// at least the background, the axis lines and the tick texts.
+struct OpenedWindow {
+  std::string title;
+  std::size_t colours = 0;
+};
+std::vector<OpenedWindow> g_opened;
+
+void CaptureOpenedWindows(HWND, UINT, std::uintptr_t id, DWORD) {
+  HWND frame = FindWindow(kTivakFrameClass, nullptr);
+  if (!frame || g_plotWindowList.Count() < 3) return;
+  KillTimer(nullptr, id);
+  td::RunUntilIdle();
+  const od::Capture shot = od::CaptureWindow(frame);
+  RECT outer{};
+  GetWindowRect(frame, &outer);
+  for (int i = 0; i < 3; ++i) {
+    g_plotWindowList.SelectNext();
+    PlotWindow* window = g_plotWindowList.Head();
+    RECT client{};
+    GetClientRect(window->hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window->hwnd, &origin);
+    std::set<unsigned> colours;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) {
+        const int sx = origin.x - outer.left + x, sy = origin.y - outer.top + y;
+        if (sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height)
+          colours.insert(shot.pixels[static_cast<std::size_t>(sy * shot.width + sx)]);
+      }
+    char text[256] = "";
+    GetWindowText(window->hwnd, text, sizeof text);
+    g_opened.push_back({text, colours.size()});
+  }
+  PostMessage(frame, WM_CLOSE, 0, 0);
+}
+
+TEST(TivakOnScreen, WindowsOpenedFromFilesPaintTheirPlots) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  dir.write("work/kstv.ini", kIni);
+  std::string commands;
+  for (const char* name : {"a.stl", "b.stl", "c.stl"}) {
+    dir.write(std::string("work/") + name, kLibrary);
+    commands += "File Open\n" + dir.win("work") + "/" + name + "\nOK\n";
+  }
+  dir.write("work/run.cmd", commands + "Window Tile\n");
+  g_opened.clear();
+  {
+    od::HeadlessScreenAsDisplay screen;
+    const std::uintptr_t timer = SetTimer(nullptr, 0, 10, CaptureOpenedWindows);
+    ASSERT_NE(timer, 0u);
+    tivakWinMain(nullptr, nullptr, {"tivak", "-i", dir.win("work") + "/kstv.ini", "-c", dir.win("work") + "/run"},
+                 SW_SHOWNORMAL);
+    KillTimer(nullptr, timer);
+  }
+  ASSERT_EQ(g_opened.size(), 3u);
+  for (const OpenedWindow& window : g_opened) EXPECT_GE(window.colours, 3u) << window.title;
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
 }
 
 }  // namespace tivak_screen_test
