@@ -122,7 +122,10 @@ std::string stimLibraryTitle(const char* path, int mode, int ownMode, bool modif
     if (const char* below = currentDir ? belowDirectory(full, currentDir) : nullptr)
       shown = below;
     else if (std::strlen(full) >= 2 && full[1] == ':' &&
-             ((full[0] >= 'A' && full[0] <= 'Z') || (full[0] >= 'a' && full[0] <= 'z')))
+             ((full[0] >= 'A' && full[0] <= 'Z') || (full[0] >= 'a' && full[0] <= 'z')) && currentDir &&
+             currentDir[0] && currentDir[1] == ':' && sameLetter(full[0], currentDir[0]))
+      // The drive goes only when it is the current directory's: a path on
+      // another drive shares nothing with it and stays whole.
       shown = full + 2;
   }
   if (modified) shown += " *";

@@ -232,6 +232,8 @@ TEST(StimPlotWindowTitle, TheLibraryPathIsShownWholeOrShortenedWithItsModifiedMa
       {"/home/u/library.stl", 1, false, "/home/u/lib", "/home/u/library.stl"},  // a name that only starts alike
       {"C:\\LIB\\clocks.stl", 1, false, "c:\\lib", "clocks.stl"},           // letters in any case
       {"C:\\other\\clocks.stl", 1, false, "C:\\lib", "\\other\\clocks.stl"},  // no drive letter
+      {"D:\\other\\clocks.stl", 1, false, "C:\\lib", "D:\\other\\clocks.stl"},  // another drive: whole
+      {"d:\\other\\clocks.stl", 1, false, "D:\\lib", "\\other\\clocks.stl"},  // the same drive in any case
       {"/srv/a.stl", 1, false, "/home/u", "/srv/a.stl"},                    // a rooted path stays whole
       {"", 0, true, "/home", " *"},
   };
