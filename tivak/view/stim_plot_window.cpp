@@ -267,6 +267,9 @@ void stimPlotWindow::lButtonDblClk(int x, int y, UINT keys) {
 // --- transitions ----------------------------------------------------------------------
 
 int stimPlotWindow::hitTransition(int plot, int x, int y) {
+  // While a point label is being placed, the press hits that label (the
+  // engine's), never a transition under it.
+  if (g_labelTool.toolCode == kToolPointMark) return 0;
   const Plot* p = plotAt(windowData, plot);
   if (!p || !p->digital || !p->xAxis) return 0;
   int row = -1, line = 0;

@@ -22,6 +22,7 @@
 #include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/display_options.h"
+#include "plot/model/label_tool_state.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/draw_hooks.h"
@@ -293,6 +294,12 @@ TEST_F(StimPlotWindows, AClickTwoPixelsBesideATransitionSelectsItAndFourPixelsDo
     EXPECT_DOUBLE_EQ(m.time, 1e-6);
     EXPECT_EQ(m.repeat, 0);
   }
+  // Placing a point label: the press is the label's, no transition is marked.
+  window->marks.clear();
+  g_labelTool.toolCode = kToolPointMark;
+  EXPECT_EQ(window->hitTransition(0, x, y), 0);
+  g_labelTool.toolCode = kToolNone;
+  EXPECT_TRUE(window->marks.empty());
   // The same transition again: its mark is found, not made twice.
   window->hitTransition(0, x + 1, y);
   window->hitTransition(0, x - 1, y);
