@@ -25,6 +25,9 @@ class StimEditObject {
   virtual void setTraceIndex(int index) { traceIndex = index; }
   // Whether the edit may end now (nothing half done).
   virtual bool isFinished() = 0;
+  // Draws the edit's own marks again once its stimulus's traces were
+  // drawn anew.
+  virtual void refresh() = 0;
 
   int plotIndex = 0;
   int traceIndex = 0;

@@ -279,6 +279,8 @@ int redrawIn(PlotWindow& window, stimWindowState& state, stimBase* stimulus) {
     }
     if (analog) PlotSetColor(0);
   }
+  // An edit of this stimulus draws its marks over the new traces.
+  if (StimEditObject* top = state.edits.top(); top && top->stimulus() == stimulus) top->refresh();
   return count;
 }
 

@@ -201,6 +201,7 @@ class Edit : public StimEditObject {
   ~Edit() override { ++*ended_; }
   stimBase* stimulus() const override { return nullptr; }
   bool isFinished() override { return finished_; }
+  void refresh() override {}
 
  private:
   bool finished_;

@@ -75,6 +75,9 @@ class HeldEdit : public StimEditObject {
   }
   stimBase* stimulus() const override { return m_stimulus; }
   bool isFinished() override { return false; }
+  void refresh() override { ++refreshed; }
+
+  int refreshed = 0;
 
  private:
   stimBase* m_stimulus;
@@ -596,6 +599,15 @@ TEST_F(StimPlotWindows, EraseAndRedrawCountTheTracesAndRowsOfTheStimulus) {
   EXPECT_EQ(a->windowData->plots[0]->digital->traces[0]->selected, 0);
   EXPECT_EQ(StimPlotRedrawTraces(&pulse, &library), 2);
   EXPECT_EQ(StimPlotRedrawTraces(d.get(), &library), 1);
+  // An edit of the redrawn stimulus draws itself again; one of another
+  // stimulus does not.
+  auto* edit = new HeldEdit(&pulse, 0, kStimEditAnalogTrace);
+  stateOf(a).edits.push(std::unique_ptr<StimEditObject>(edit));
+  EXPECT_EQ(StimPlotRedrawTraces(d.get(), &library), 1);
+  EXPECT_EQ(edit->refreshed, 0);
+  EXPECT_EQ(StimPlotRedrawTraces(&pulse, &library), 2);
+  EXPECT_EQ(edit->refreshed, 1);
+  stateOf(a).edits.EndCurrent(false);
   // The current window alone.
   EXPECT_EQ(eraseStimulusTraces(&pulse), 1);
   EXPECT_EQ(redrawStimulusTraces(&pulse), 1);
