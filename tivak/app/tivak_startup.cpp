@@ -17,6 +17,7 @@
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/draw_hooks.h"
+#include "plot/window/plot_window_list.h"
 #include "tivak/app/tivak_app_ids.h"
 #include "tivak/app/tivak_frame.h"
 #include "tivak/app/tivak_ipc_client.h"
@@ -151,6 +152,8 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   plotHost->mdiClient = frame->m_mdiClient;
   plotHost->options = options.get();
   SetPlotHost(plotHost.get());
+  // Plot windows paint themselves and follow activation from the start.
+  g_plotWindowCounters.viewerStarted = 1;
   installFileCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
@@ -218,6 +221,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   toolbar.reset();
   program.setFrame(nullptr);
   frame.reset();
+  g_plotWindowCounters.viewerStarted = 0;
   SetPlotHost(nullptr);
   plotHost.reset();
   PlotSetDrawHooks(nullptr, nullptr);
