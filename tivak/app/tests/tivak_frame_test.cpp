@@ -344,8 +344,14 @@ TEST_F(TivakFrame, TheStatusLineSwitchesAndShowsTheSelectedItemsHelpAndActivatio
   mc.x = mc.y = mc.cx = mc.cy = CW_USEDEFAULT;
   HWND plot = reinterpret_cast<HWND>(SendMessage(frame.m_mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc)));
   ASSERT_NE(plot, nullptr);
-  SetFocus(frame.window());
+  // Activating the main window, or giving it the focus, hands the focus
+  // on to the plot window.
+  SetFocus(status.m_hwnd);
   SendMessage(frame.window(), WM_ACTIVATE, 1, 0);
+  EXPECT_EQ(GetFocus(), plot);
+  SetFocus(status.m_hwnd);
+  ASSERT_EQ(GetFocus(), status.m_hwnd);
+  SetFocus(frame.window());
   EXPECT_EQ(GetFocus(), plot);
 
   program.setStatusLine(nullptr);

@@ -122,6 +122,55 @@ void RunWithStimuli(const std::string& work, const std::function<void(HWND)>& th
   EXPECT_TRUE(g_placed);
 }
 
+// A library named on the command line: its window paints itself from the
+// first message loop on, as the engine draws it (compared with a drawing
+// the engine is asked for), and is no empty workspace.
+void CaptureOnceIdle(HWND, UINT, std::uintptr_t id, DWORD) {
+  HWND frame = FindWindow(kTivakFrameClass, nullptr);
+  if (!frame || !g_plotWindowList.Head()) return;
+  KillTimer(nullptr, id);
+  td::RunUntilIdle();
+  g_then(frame);
+}
+
+TEST(TivakOnScreen, TheLibrarysWindowPaintsItselfOnceTheLoopRuns) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  dir.write("work/kstv.ini", kIni);
+  dir.write("work/s.stl", kLibrary);
+  const std::string work = dir.win("work");
+  od::Capture painted, drawn;
+  {
+    od::HeadlessScreenAsDisplay screen;
+    g_then = [&](HWND frame) {
+      painted = od::CaptureWindow(frame);
+      g_plotWindowList.Head()->MakeRecordsCurrent();
+      PlotClearWindow();
+      PlotDrawAll();
+      td::RunUntilIdle();
+      drawn = od::CaptureWindow(frame);
+      PostMessage(frame, WM_CLOSE, 0, 0);
+    };
+    const std::uintptr_t timer = SetTimer(nullptr, 0, 10, CaptureOnceIdle);
+    ASSERT_NE(timer, 0u);
+    tivakWinMain(nullptr, nullptr, {"tivak", "-i", work + "/kstv.ini", work + "/s.stl"}, SW_SHOWNORMAL);
+    KillTimer(nullptr, timer);
+  }
+  ASSERT_EQ(painted.width, 640);
+  ASSERT_EQ(drawn.width, painted.width);
+  ASSERT_EQ(drawn.height, painted.height);
+  // The middle of the client area: the plot's background (black by
+  // default), not the workspace's grey behind an unpainted window.
+  const unsigned middle = painted.pixels[static_cast<std::size_t>(painted.height / 2 * painted.width + painted.width / 2)];
+  EXPECT_EQ(middle & 0xFFFFFFu, 0u);
+  int differing = 0;
+  for (std::size_t i = 0; i < painted.pixels.size(); ++i) differing += painted.pixels[i] != drawn.pixels[i];
+  EXPECT_EQ(differing, 0);
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+}
+
 TEST(TivakOnScreen, DISABLED_TheStimuliOnTheDisplay) {
   const char* work = std::getenv(kWorkVariable);
   if (std::getenv(kFlag) == nullptr || work == nullptr) GTEST_SKIP() << "started by TheStimuliShowAsDrawnHeadless";
