@@ -123,8 +123,16 @@ void stimWindowState::refreshTitles() const {
   const stimWindowState* first = this;
   while (first->m_previousView) first = first->m_previousView;
   const bool modified = isModified();
-  for (const stimWindowState* s = first; s; s = s->m_nextView)
-    if (auto* shown = dynamic_cast<stimPlotWindow*>(s->window)) shown->setLibraryTitle(s->m_path.c_str(), 0, modified);
+  for (const stimWindowState* s = first; s; s = s->m_nextView) {
+    auto* shown = dynamic_cast<stimPlotWindow*>(s->window);
+    if (!shown) continue;
+    // Each window keeps the title the commands gave it (the file's name,
+    // "(untitled)", a Window Title text): only the mark changes.
+    std::string base = shown->titleText ? shown->titleText : "";
+    if (base.size() >= 2 && base.compare(base.size() - 2, 2, " *") == 0) base.resize(base.size() - 2);
+    if (base.empty()) base = s->m_path;
+    shown->setLibraryTitle(base.c_str(), 0, modified);
+  }
 }
 
 bool stimWindowState::isModified() const { return m_library && m_library->modified(); }

@@ -145,7 +145,10 @@ TEST_F(StimFirstPlot, AChangedLibraryMarksTheTitlesOfAllItsWindows) {
   EXPECT_TRUE(library->modified());
   EXPECT_TRUE(endsModified(state)) << title(state);
   EXPECT_TRUE(endsModified(*view)) << title(*view);
-  EXPECT_NE(title(state).find("/lib/clocks.stl"), std::string::npos);
+  // Each keeps the title its window was given (the file's name): only the
+  // mark is added.
+  EXPECT_NE(title(state).find("clocks.stl *"), std::string::npos) << title(state);
+  EXPECT_EQ(title(state).find("/lib/"), std::string::npos) << title(state);
   // Set again: nothing changes.
   view->setModified(true);
   EXPECT_TRUE(endsModified(state));
@@ -153,6 +156,7 @@ TEST_F(StimFirstPlot, AChangedLibraryMarksTheTitlesOfAllItsWindows) {
   EXPECT_FALSE(library->modified());
   EXPECT_FALSE(endsModified(state)) << title(state);
   EXPECT_FALSE(endsModified(*view)) << title(*view);
+  EXPECT_NE(title(state).find("clocks.stl"), std::string::npos) << title(state);
   while (PlotWindow* head = g_plotWindowList.Head())
     SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(static_cast<stimPlotWindow*>(head)->m_hwnd), 0);
 }
