@@ -72,7 +72,7 @@ int fillEnumComboExcept(CDlgBase& dlg, int comboId, FillChoice& choice, const in
 // maximum, shows "Invalid number '%s' in %s" with the text and the name of
 // string nameId while *firstError is 0, and stores fieldId there. The value
 // is then clamped to minimum..maximum and rounded to a multiple of 1e-15
-// (a text that is no number reads as 0 before the clamp).
+// (a text that is no number leaves *value as it was before the clamp).
 void readDouble(CDlgBase& dlg, int* firstError, int fieldId, double* value, char* unit, unsigned nameId,
                 double minimum, double maximum);
 
@@ -83,7 +83,8 @@ void readDouble(CDlgBase& dlg, int* firstError, int fieldId, double* value, char
 // name). Answers whether it was widened.
 bool checkSpread(int* firstError, int slotValue, double* low, double* high, unsigned nameId, char unit);
 
-// Reads field fieldId as readDouble does into *value, as a positive multiple
+// Reads field fieldId as readDouble does into *value (a text that is no
+// number leaves it as it was), as a positive multiple
 // of step: a text that is no number or a value below step shows the message
 // of string messageId (a format with one %s: the step written with unit
 // letter unit) while *firstError is 0, and stores fieldId there. The value
@@ -93,7 +94,8 @@ void readResolution(CDlgBase& dlg, int* firstError, int fieldId, double* value, 
                     double step);
 
 // Reads field fieldId of dlg (0: check *value only) as a whole number into
-// *value. A text that does not scan is bad; when minimum and maximum differ,
+// *value. A text that is not one whole number (nothing may follow it) is
+// bad and leaves *value as it was; when minimum and maximum differ,
 // a value outside them is bad. A bad value with nameId not 0 shows "Invalid
 // number for %s" (minimum equal to maximum) or "The value of %s must be
 // between %ld and %ld". The value is then clamped to minimum..maximum (when
