@@ -44,8 +44,9 @@ std::string firstWord(const std::string& text, std::string* rest) {
     return "";
   }
   const std::size_t end = text.find_first_of(" \t", start);
+  std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
   if (rest) *rest = end == std::string::npos ? "" : text.substr(end);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return word;
 }
 
 }  // namespace
@@ -153,11 +154,11 @@ void renameStimDialog::Replay() {
     apply();
     m_stimulus = nullptr;
     m_newName.clear();
-    std::string rest;
+    std::string afterName, afterKind;
     const std::string text = stimNormalised(line);
-    const std::string name = firstWord(text, &rest);
-    const std::string kindWord = firstWord(rest, &rest);
-    const std::string newName = firstWord(rest, nullptr);
+    const std::string name = firstWord(text, &afterName);
+    const std::string kindWord = firstWord(afterName, &afterKind);
+    const std::string newName = firstWord(afterKind, nullptr);
     // The kind word names the family the name is looked up in; a bus range
     // written after the name is not part of it.
     const int kind = kindFromName(kindWord.c_str());
