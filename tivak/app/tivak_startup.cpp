@@ -160,6 +160,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   SetPlotHost(plotHost.get());
   installFileCommands(*menu);
   installStimulusCommands(*menu);
+  useProgramStimulusDialogs();
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
   std::unique_ptr<tvToolbar> toolbar;

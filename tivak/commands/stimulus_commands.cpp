@@ -664,7 +664,7 @@ void stimulusRename(tvMenu& menu) {
   stimLibrary& library = *state->library();
   if (g_playback.active) {
     int renamed = 0;
-    g_dialogs.rename(nullptr, &renamed);
+    g_dialogs.rename(library, nullptr, &renamed);
     if (renamed > 0) library.setModified(true);
   } else {
     std::vector<stimBase*> chosen = selectedStimuli(*state);
@@ -677,12 +677,13 @@ void stimulusRename(tvMenu& menu) {
     }
     for (stimBase* s : chosen) {
       int renamed = 0;
-      const int answer = g_dialogs.rename(s, &renamed);
+      const int answer = g_dialogs.rename(library, s, &renamed);
       if (answer == MSGBOX_CANCEL) break;
       if (answer == MSGBOX_OK) library.setModified(true);
     }
     CommandLogPrintf("OK\n");
   }
+  for (stimBase* s = library.stimuli(); s; s = s->nameNext) StimPlotRenameTraces(s, &library);
   StimPlotRepaintWindows(&library, false);
   refreshLists(menu);
 }

@@ -66,9 +66,9 @@ struct tvStimulusDialogs {
   // The get-stimulus dialog over library (caption null: its own; family 0
   // both, 1 analog, 2 digital): 1 with *answer the stimulus list, or 2.
   std::function<int(stimLibrary& library, const char* caption, int family, std::string* answer)> getStimulus;
-  // Renames stimulus (null: the series its lines give): 1, 2 or 702 (No);
-  // *renamed counts the renames.
-  std::function<int(stimBase* stimulus, int* renamed)> rename;
+  // Renames stimulus of library (null: the series the playing source's
+  // lines give): 1, 2 or 702 (No); *renamed counts the renames.
+  std::function<int(stimLibrary& library, stimBase* stimulus, int* renamed)> rename;
   // The edit dialogs of a CLOCK, of a STIM or BUS row, of an analog kind:
   // 1 OK, 2 Cancel.
   std::function<int(stimBase* stimulus, int plotIndex)> editClock;
@@ -76,6 +76,8 @@ struct tvStimulusDialogs {
   std::function<int(stimBase* stimulus, int plotIndex)> editAttributes;
 };
 void useStimulusDialogs(const tvStimulusDialogs& dialogs);
+// The program's dialogs (tivak/dialogs) given to the commands.
+void useProgramStimulusDialogs();
 
 // Registers the Stimulus commands (4609 to 4614, 4659, 4660) with menu, and
 // takes them away again.
