@@ -159,8 +159,8 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   };
   SetPlotHost(plotHost.get());
   installFileCommands(*menu);
-  installStimulusCommands(*menu);
   useProgramStimulusDialogs();
+  installStimulusCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
   std::unique_ptr<tvToolbar> toolbar;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,10 @@ int addStimuliToPlot(int plotIndex, const std::string& given, bool warn, int* fi
   if (warn && full) MsgBoxInfo(text(kTextWarningCaption).c_str(), text(kTextPlotFull).c_str(), nullptr);
   state->drawing = drawing;
   if (digitalAdded || analogAdded) {
+    autoFitPlot(plotIndex);
+    // The fit makes the trace records of new analog stimuli; one that did
+    // not need to move an axis makes them here.
+    if (analogAdded && p->yAxisCount > 0) tivak::PlotAxisAutoScale(plotIndex, p->yAxisCount - 1, 1);
     settlePlotMode(plotIndex);
     if (digitalAdded && p->digital) {
       // The first new row brought into view.
@@ -294,7 +299,6 @@ int addStimuliToPlot(int plotIndex, const std::string& given, bool warn, int* fi
       if (StimDigitalEntryVisible(*p->digital, at, &y) != 0 && p->digital->traces[at])
         StimDigitalAreaScroll(plotIndex, 8, p->digital->traces[at]->row);
     }
-    autoFitPlot(plotIndex);
     redrawWindow(*state);
   }
   if (handled == 1) {
@@ -862,7 +866,15 @@ void runStimulusCommand(tvCommandCall& call) {
 }  // namespace
 
 void installStimulusCommands(tvMenu& menu) {
-  for (UINT command : kHandled) menu.setHandler(command, runStimulusCommand);
+  // A command whose dialog the program does not give stays without a
+  // handler: its item is grey and the menu says it is not available.
+  const bool make = static_cast<bool>(g_dialogs.newStimulus), get = static_cast<bool>(g_dialogs.getStimulus);
+  const bool rename = static_cast<bool>(g_dialogs.rename);
+  const std::pair<UINT, bool> commands[] = {{kTvStimulusNew, make},          {kTvStimulusGet, get},
+                                            {kTvStimulusCopy, get},          {kTvStimulusRemove, get},
+                                            {kTvStimulusRename, rename && get}, {kTvStimulusChangeType, make},
+                                            {kTvStimulusSelect, true},       {kTvStimulusShiftSelect, true}};
+  for (const auto& [command, dialogs] : commands) menu.setHandler(command, dialogs ? tvHandler(runStimulusCommand) : tvHandler());
 }
 
 void uninstallStimulusCommands(tvMenu& menu) {

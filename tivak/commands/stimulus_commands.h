@@ -76,10 +76,12 @@ struct tvStimulusDialogs {
   std::function<int(stimBase* stimulus, int plotIndex)> editAttributes;
 };
 void useStimulusDialogs(const tvStimulusDialogs& dialogs);
-// The program's dialogs (tivak/dialogs) given to the commands.
+// The program's dialogs (tivak/dialogs), and the same given to the commands.
+tvStimulusDialogs programStimulusDialogs();
 void useProgramStimulusDialogs();
 
-// Registers the Stimulus commands (4609 to 4614, 4659, 4660) with menu, and
-// takes them away again.
+// Registers the Stimulus commands (4609 to 4614, 4659, 4660) with menu, each
+// whose dialogs were given (useStimulusDialogs first), and takes them away
+// again.
 void installStimulusCommands(tvMenu& menu);
 void uninstallStimulusCommands(tvMenu& menu);

@@ -25,16 +25,18 @@ class NewStimulusPasses : public tvNewStimulusDialog {
   int run() override {
     if (m_changing) {
       auto dialog = std::make_unique<WithLine<changeTypeDialog>>(m_library, &m_family, m_changing, nullptr);
-      m_lineOf = [d = dialog.get()]() { return d->line(); };
+      m_lineOf = [d = dialog.get()](bool replayed) { return d->line(replayed); };
       m_dialog = std::move(dialog);
     } else {
       auto dialog = std::make_unique<WithLine<newStimulusDialog>>(
           m_library, &m_family, m_line.empty() ? nullptr : m_line.c_str(), m_nameEditable, nullptr);
-      m_lineOf = [d = dialog.get()]() { return d->line(); };
+      m_lineOf = [d = dialog.get()](bool replayed) { return d->line(replayed); };
       m_dialog = std::move(dialog);
     }
+    // The playback state is the dialog's own while it runs.
+    const bool replayed = g_playback.active != nullptr;
     const int answer = m_dialog->run(nullptr);
-    m_line = m_lineOf();
+    m_line = m_lineOf(replayed);
     return answer;
   }
   std::string name() const override { return m_dialog ? m_dialog->name() : std::string(); }
@@ -49,7 +51,7 @@ class NewStimulusPasses : public tvNewStimulusDialog {
   class WithLine : public Base {
    public:
     using Base::Base;
-    std::string line() const { return g_playback.active ? this->m_initialText : this->m_workText; }
+    std::string line(bool replayed) const { return replayed ? this->m_initialText : this->m_workText; }
   };
 
   stimLibrary& m_library;
@@ -58,12 +60,12 @@ class NewStimulusPasses : public tvNewStimulusDialog {
   stimBase* m_changing;
   std::string m_line;
   std::unique_ptr<newStimulusDialog> m_dialog;
-  std::function<std::string()> m_lineOf;
+  std::function<std::string(bool replayed)> m_lineOf;
 };
 
 }  // namespace
 
-void useProgramStimulusDialogs() {
+tvStimulusDialogs programStimulusDialogs() {
   tvStimulusDialogs dialogs;
   dialogs.newStimulus = [](int family, bool nameEditable, stimBase* changing) -> std::unique_ptr<tvNewStimulusDialog> {
     stimWindowState* state = stimWindowState::current();
@@ -77,5 +79,7 @@ void useProgramStimulusDialogs() {
     *renamed = dialog.renameCount();
     return answer;
   };
-  useStimulusDialogs(dialogs);
+  return dialogs;
 }
+
+void useProgramStimulusDialogs() { useStimulusDialogs(programStimulusDialogs()); }
