@@ -28,6 +28,7 @@
 #include "tivak/commands/file_commands.h"
 #include "tivak/commands/window_commands.h"
 #include "tivak/commands/startup_files.h"
+#include "tivak/commands/stimulus_commands.h"
 #include "tivak/model/stim_options.h"
 #include "tivak/view/digital_rows.h"
 #include "tivak/view/stim_document.h"
@@ -158,6 +159,8 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   };
   SetPlotHost(plotHost.get());
   installFileCommands(*menu);
+  useProgramStimulusDialogs();
+  installStimulusCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
   std::unique_ptr<tvToolbar> toolbar;
@@ -227,6 +230,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   SetPlotHost(nullptr);
   plotHost.reset();
   PlotSetDrawHooks(nullptr, nullptr);
+  uninstallStimulusCommands(*menu);
   uninstallFileCommands(*menu);
   commandFiles.reset();
   program.setMenu(nullptr);
