@@ -165,6 +165,32 @@ TEST_F(RenameStimulus, PlaybackReadsTheSeriesAndRecordsItAgain) {
   }
 }
 
+TEST_F(RenameStimulus, ARecordedSeriesReplaysToTheSameLibrary) {
+  StartLog();
+  EXPECT_EQ(Shown("V1", "W9", IDOK), IDOK);
+  td::QueueMessageBoxAnswer(MSGBOX_YES);
+  EXPECT_EQ(Shown("P1", "VIN", IDOK), IDOK);
+  findClass = 2;
+  EXPECT_EQ(Shown("D1", "W9", IDOK), IDOK);
+  Boxes();
+  const std::vector<std::string> shownNames = Names();
+  std::vector<std::string> recorded = Recorded();
+  EXPECT_EQ(recorded, (std::vector<std::string>{"V1 PWL W9", "P1 PULSE VIN", "D1 STIM W9"}));
+  // The command writes the answer word after the series.
+  std::string lines;
+  for (const std::string& line : recorded) lines += line + "\n";
+  library.clearStimuli();
+  SetUp();
+  Lines(lines + "OK\n");
+  renameStimDialog dialog;
+  dialog.setStimulus(nullptr, &library);
+  EXPECT_EQ(dialog.run(nullptr), IDOK);
+  EXPECT_EQ(dialog.renameCount(), 3);
+  EXPECT_EQ(Names(), shownNames);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"VIN", "W9", "W9"}));
+  EXPECT_EQ(Find("VIN", 1)->kind, kStimPulse);
+}
+
 TEST_F(RenameStimulus, PlaybackRefusesANameOverTheFieldsLimit) {
   const std::string longName(kRenameNameRoom, 'N');
   td::QueueMessageBoxAnswer(IDCANCEL);
