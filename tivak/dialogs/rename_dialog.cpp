@@ -10,6 +10,7 @@
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/texts/plot_texts.h"
+#include "tivak/commands/command_files.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/model/stim_object.h"
@@ -23,16 +24,6 @@ constexpr int kIgnoreButton = 702;
 constexpr unsigned kTextRenamePrompt = 8178;
 constexpr unsigned kTextReplaceQuestion = 8196;
 constexpr unsigned kTextWarningCaption = 8226;
-
-std::string withText(unsigned id, const char* text) {
-  const std::string pattern = stimText(id);
-  const int n = std::snprintf(nullptr, 0, pattern.c_str(), text);
-  if (n < 0) return pattern;
-  std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), pattern.c_str(), text);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
 
 int classOf(const stimBase& stimulus) { return stimKindRow(stimulus.kind).domain; }
 
@@ -76,7 +67,7 @@ int renameStimDialog::run(HWND owner) {
 
 int renameStimDialog::OnInitDialog() {
   if (m_hasCaption) SetTitle(m_caption.c_str());
-  SetItemText(kPromptText, withText(kTextRenamePrompt, m_stimulus ? m_stimulus->name.c_str() : "").c_str());
+  SetItemText(kPromptText, tvTextWith(kTextRenamePrompt, m_stimulus ? m_stimulus->name.c_str() : "").c_str());
   LimitItemText(kNameField, kRenameNameRoom - 1);
   SetItemText(kNameField, m_newName.c_str());
   FocusItem(kNameField);
@@ -103,7 +94,7 @@ int renameStimDialog::OnButton(int id) {
       return 1;
     }
     if (namesake(name) &&
-        MsgBoxYesNo(stimText(kTextWarningCaption), withText(kTextReplaceQuestion, name.c_str()).c_str(), m_hWnd, 2) !=
+        MsgBoxYesNo(stimText(kTextWarningCaption), tvTextWith(kTextReplaceQuestion, name.c_str()).c_str(), m_hWnd, 2) !=
             MSGBOX_YES)
       return 1;
     m_newName = name;
