@@ -29,6 +29,7 @@
 #include "tivak/commands/file_commands.h"
 #include "tivak/commands/window_commands.h"
 #include "tivak/commands/startup_files.h"
+#include "tivak/commands/stimulus_commands.h"
 #include "tivak/model/stim_options.h"
 #include "tivak/view/digital_rows.h"
 #include "tivak/view/stim_document.h"
@@ -157,6 +158,8 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   const int viewerStartedBefore = g_plotWindowCounters.viewerStarted;
   g_plotWindowCounters.viewerStarted = 1;
   installFileCommands(*menu);
+  useProgramStimulusDialogs();
+  installStimulusCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
   std::unique_ptr<tvToolbar> toolbar;
@@ -227,6 +230,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   plotHost.reset();
   g_plotWindowCounters.viewerStarted = viewerStartedBefore;
   PlotSetDrawHooks(nullptr, nullptr);
+  uninstallStimulusCommands(*menu);
   uninstallFileCommands(*menu);
   commandFiles.reset();
   program.setMenu(nullptr);

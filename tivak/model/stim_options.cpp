@@ -14,6 +14,12 @@ const SettingEnumEntry kRadixNames[] = {
     {"Binary", kRadixBin}, {"B", kRadixBin},        {nullptr, 0},
 };
 
+const SettingEnumEntry kAllowNames[] = {
+    {"Analog", kAllowAnalog}, {"Ana", kAllowAnalog}, {"A", kAllowAnalog}, {"Digital", kAllowDigital},
+    {"Dig", kAllowDigital},   {"D", kAllowDigital},  {"Both", kAllowBoth}, {"AD", kAllowBoth},
+    {"A/D", kAllowBoth},      {"B", kAllowBoth},     {nullptr, 0},
+};
+
 constexpr int kDefaultIterations = 3;
 
 stimOptions* g_options = nullptr;
@@ -24,14 +30,16 @@ void storeReal(CRealSetting& key, double value) {
   key.m_changed = 1;
 }
 
-// The nearest multiple of the resolution floor; values this large are
-// multiples already (and would overflow the scaling).
-double roundToFloor(double v) {
-  if (!std::isfinite(v) || std::fabs(v) >= 1e15) return v;
-  return std::round(v / kStimResolutionFloor) / 1e15;
-}
-
 }  // namespace
+
+double stimRoundToFloor(double v) {
+  // From 8 on doubles lie further apart than the floor, so each is its own
+  // nearest multiple; below, v * 1e15 is a whole number a double holds
+  // exactly, and dividing by the exact 1e15 gives the nearest double to
+  // that multiple (multiplying by the inexact 1e-15 would not).
+  if (!std::isfinite(v) || std::fabs(v) >= 8) return v;
+  return std::round(v * 1e15) / 1e15;
+}
 
 stimOptions::stimOptions()
     : iterationsForInfiniteLoops("iterationsForInfiniteLoops", kDefaultIterations, nullptr, 0),
@@ -58,14 +66,15 @@ stimOptions::stimOptions()
       pixelScaleFlag("pixelScaleFlag", 1, nullptr, 0),
       smartBusFormatting("smartBusFormatting", 0, nullptr, 0),
       syntacticRepeats("syntacticRepeats", 0, nullptr, 0),
-      simulator("Simulator", "Sorvan", "TORNVIK", 0) {
+      simulator("Simulator", "Sorvan", "TORNVIK", 0),
+      allowAD("allowAD", kAllowBoth, kAllowNames, nullptr, 0) {
   for (CSettingKey* key : std::initializer_list<CSettingKey*>{
            &iterationsForInfiniteLoops, &numberParseFlag, &stimEditFlag, &busRadixDefault, &minXresolution,
            &minYresolution, &autoFitX, &autoFitY, &defaultBusWidth, &showRepeats, &repeatedValuesAllOneColor,
            &pixelAllowanceForDigitalTransitions, &defaultXMin, &defaultXMax, &defaultYMin, &defaultYMax,
            &putRFinDigitalDialog, &getNewSignalValuesFromToolbar, &giveNewSignalValuesAbsoluteTimes,
            &minResIsMinDigDur, &allowIncrOnOneBitBus, &pixelScaleFlag, &smartBusFormatting, &syntacticRepeats,
-           &simulator})
+           &simulator, &allowAD})
     CSettingRegistry::Get().LoadSetting(key);
 }
 
@@ -81,25 +90,25 @@ stimOptions::~stimOptions() {
            &minYresolution, &autoFitX, &autoFitY, &defaultBusWidth, &showRepeats, &repeatedValuesAllOneColor,
            &pixelAllowanceForDigitalTransitions, &defaultXMin, &defaultXMax, &defaultYMin, &defaultYMax,
            &putRFinDigitalDialog, &getNewSignalValuesFromToolbar, &giveNewSignalValuesAbsoluteTimes,
-           &minResIsMinDigDur, &allowIncrOnOneBitBus, &syntacticRepeats})
+           &minResIsMinDigDur, &allowIncrOnOneBitBus, &syntacticRepeats, &allowAD})
     registry.Save(key);
 }
 
 void stimOptions::ApplyToWindow() {
   CDisplayOptions::ApplyToWindow();
   for (CRealSetting* key : {&minXresolution, &minYresolution}) {
-    double v = roundToFloor(key->m_value);
+    double v = stimRoundToFloor(key->m_value);
     if (!(v >= kStimResolutionFloor)) v = kStimResolutionFloor;
     storeReal(*key, v);
   }
-  double low = roundToFloor(defaultXMin.m_value), high = roundToFloor(defaultXMax.m_value);
+  double low = stimRoundToFloor(defaultXMin.m_value), high = stimRoundToFloor(defaultXMax.m_value);
   if (high < low) std::swap(low, high);
   if (low < 0) low = 0;
   if (high - low < kStimMinimumSpan) high = low + kStimMinimumSpan;
   storeReal(defaultXMin, low);
   storeReal(defaultXMax, high);
-  low = roundToFloor(defaultYMin.m_value);
-  high = roundToFloor(defaultYMax.m_value);
+  low = stimRoundToFloor(defaultYMin.m_value);
+  high = stimRoundToFloor(defaultYMax.m_value);
   if (high < low) std::swap(low, high);
   if (high - low < kStimMinimumSpan) high = low + kStimMinimumSpan;
   storeReal(defaultYMin, low);
@@ -138,5 +147,6 @@ void setStimEditorOptions(stimOptions* options) { g_options = options; }
 
 int stimOptionIterations() { return g_options ? g_options->iterationsForInfiniteLoops.m_value : kDefaultIterations; }
 int stimOptionBusRadix() { return g_options ? g_options->busRadixDefault.m_value : kRadixHex; }
+int stimOptionAllowAD() { return g_options ? g_options->allowAD.m_value : kAllowBoth; }
 bool stimOptionSmartBus() { return g_options && g_options->smartBusFormatting.m_value; }
 bool stimOptionSyntacticRepeats() { return g_options && g_options->syntacticRepeats.m_value; }
