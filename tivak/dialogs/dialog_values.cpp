@@ -35,10 +35,10 @@ struct RadixRow {
   int value;
   const char* fixedName;
 };
-constexpr RadixRow kRadixRows[5] = {{8170, kRadixDecimal, "Decimal"},
+constexpr RadixRow kRadixRows[5] = {{8170, kRadixDec, "Decimal"},
                                     {8171, kRadixHex, "Hex"},
-                                    {8172, kRadixOctal, "Octal"},
-                                    {8169, kRadixBinary, "Binary"},
+                                    {8172, kRadixOct, "Octal"},
+                                    {8169, kRadixBin, "Binary"},
                                     {8173, kRadixSignal, "Signal"}};
 
 // The loaded display texts, shared by every radix dialog.

@@ -12,17 +12,16 @@
 // main window.
 #pragma once
 
+#include "tivak/model/stim_options.h"
 #include "zovad/dialogs/cmd_dialog.h"
 
 class CDlgBase;
 class FillChoice;
 
-// The radix values of digital stimuli as the radix combo box knows them.
+// The radix values of digital stimuli as the radix combo box knows them:
+// kRadixHex, kRadixDec, kRadixOct, kRadixBin of the editor's options, and
+// a row drawn as a signal.
 constexpr int kRadixSignal = 0;
-constexpr int kRadixHex = 1;
-constexpr int kRadixDecimal = 2;
-constexpr int kRadixOctal = 3;
-constexpr int kRadixBinary = 4;
 
 // The base of the dialogs that offer a radix combo box. The five display
 // texts ("Decimal", "Hexadecimal", "Octal", "Binary", "Display as Signal")

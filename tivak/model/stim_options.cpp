@@ -14,6 +14,12 @@ const SettingEnumEntry kRadixNames[] = {
     {"Binary", kRadixBin}, {"B", kRadixBin},        {nullptr, 0},
 };
 
+const SettingEnumEntry kAllowNames[] = {
+    {"Analog", kAllowAnalog}, {"Ana", kAllowAnalog}, {"A", kAllowAnalog}, {"Digital", kAllowDigital},
+    {"Dig", kAllowDigital},   {"D", kAllowDigital},  {"Both", kAllowBoth}, {"AD", kAllowBoth},
+    {"A/D", kAllowBoth},      {"B", kAllowBoth},     {nullptr, 0},
+};
+
 constexpr int kDefaultIterations = 3;
 
 stimOptions* g_options = nullptr;
@@ -58,14 +64,15 @@ stimOptions::stimOptions()
       pixelScaleFlag("pixelScaleFlag", 1, nullptr, 0),
       smartBusFormatting("smartBusFormatting", 0, nullptr, 0),
       syntacticRepeats("syntacticRepeats", 0, nullptr, 0),
-      simulator("Simulator", "Sorvan", "TORNVIK", 0) {
+      simulator("Simulator", "Sorvan", "TORNVIK", 0),
+      allowAD("allowAD", kAllowBoth, kAllowNames, nullptr, 0) {
   for (CSettingKey* key : std::initializer_list<CSettingKey*>{
            &iterationsForInfiniteLoops, &numberParseFlag, &stimEditFlag, &busRadixDefault, &minXresolution,
            &minYresolution, &autoFitX, &autoFitY, &defaultBusWidth, &showRepeats, &repeatedValuesAllOneColor,
            &pixelAllowanceForDigitalTransitions, &defaultXMin, &defaultXMax, &defaultYMin, &defaultYMax,
            &putRFinDigitalDialog, &getNewSignalValuesFromToolbar, &giveNewSignalValuesAbsoluteTimes,
            &minResIsMinDigDur, &allowIncrOnOneBitBus, &pixelScaleFlag, &smartBusFormatting, &syntacticRepeats,
-           &simulator})
+           &simulator, &allowAD})
     CSettingRegistry::Get().LoadSetting(key);
 }
 
@@ -81,7 +88,7 @@ stimOptions::~stimOptions() {
            &minYresolution, &autoFitX, &autoFitY, &defaultBusWidth, &showRepeats, &repeatedValuesAllOneColor,
            &pixelAllowanceForDigitalTransitions, &defaultXMin, &defaultXMax, &defaultYMin, &defaultYMax,
            &putRFinDigitalDialog, &getNewSignalValuesFromToolbar, &giveNewSignalValuesAbsoluteTimes,
-           &minResIsMinDigDur, &allowIncrOnOneBitBus, &syntacticRepeats})
+           &minResIsMinDigDur, &allowIncrOnOneBitBus, &syntacticRepeats, &allowAD})
     registry.Save(key);
 }
 
@@ -138,5 +145,6 @@ void setStimEditorOptions(stimOptions* options) { g_options = options; }
 
 int stimOptionIterations() { return g_options ? g_options->iterationsForInfiniteLoops.m_value : kDefaultIterations; }
 int stimOptionBusRadix() { return g_options ? g_options->busRadixDefault.m_value : kRadixHex; }
+int stimOptionAllowAD() { return g_options ? g_options->allowAD.m_value : kAllowBoth; }
 bool stimOptionSmartBus() { return g_options && g_options->smartBusFormatting.m_value; }
 bool stimOptionSyntacticRepeats() { return g_options && g_options->syntacticRepeats.m_value; }

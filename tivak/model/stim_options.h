@@ -15,6 +15,11 @@ constexpr int kRadixDec = 2;
 constexpr int kRadixOct = 3;
 constexpr int kRadixBin = 4;
 
+// Values of allowAD: the families of stimuli the editor offers.
+constexpr int kAllowBoth = 0;
+constexpr int kAllowDigital = 1;
+constexpr int kAllowAnalog = 2;
+
 // The finest time or value step the plots take, and the narrowest range.
 constexpr double kStimResolutionFloor = 1e-15;
 constexpr double kStimMinimumSpan = 1e-14;
@@ -60,6 +65,7 @@ class stimOptions : public CDisplayOptions {
   CBoolSetting smartBusFormatting;
   CBoolSetting syntacticRepeats;
   CStringSetting simulator;  // "Simulator" of section "TORNVIK"
+  CEnumSetting allowAD;
 };
 
 // The program's options object, null before the program makes one (and
@@ -73,5 +79,7 @@ void setStimEditorOptions(stimOptions* options);
 // syntacticRepeats (off).
 int stimOptionIterations();
 int stimOptionBusRadix();
+// allowAD (kAllowBoth while there is no options object).
+int stimOptionAllowAD();
 bool stimOptionSmartBus();
 bool stimOptionSyntacticRepeats();
