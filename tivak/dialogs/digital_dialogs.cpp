@@ -209,8 +209,8 @@ bool busAttributesDialog::TakeReplayLine(const char* line) {
   static const struct {
     const char* word;
     int radix;
-  } kWords[] = {{"Hex", kRadixHex}, {"Decimal", kRadixDecimal}, {"Octal", kRadixOctal},
-                {"Binary", kRadixBinary}, {"Signal", kRadixSignal}};
+  } kWords[] = {{"Hex", kRadixHex}, {"Decimal", kRadixDec}, {"Octal", kRadixOct},
+                {"Binary", kRadixBin}, {"Signal", kRadixSignal}};
   for (const auto& w : kWords) {
     if (strcasecmp(text.c_str(), w.word) == 0) {
       m_radix = w.radix;
