@@ -175,9 +175,11 @@ std::string clockDialog::replayCheck() {
     const bool mustBePositive = n == 0 || (n == 1 && m_clock.clockVariant == kClockPeriodForm);
     double value = 0;
     if (mustBePositive && evaluateParamText(text, &value) && !(value > 0)) {
-      const char* label = m_clock.paramDescription(n);
+      // Both texts come through one shared buffer: the label is copied first.
+      const std::string label = m_clock.paramDescription(n) ? m_clock.paramDescription(n) : "";
+      const std::string pattern = stimText(kTextPositive);
       char out[600];
-      std::snprintf(out, sizeof out, stimText(kTextPositive), label ? label : "");
+      std::snprintf(out, sizeof out, pattern.c_str(), label.c_str());
       return out;
     }
     if (!rewritten.empty()) m_clock.setParamText(n, stimWithoutBlanks(rewritten));
