@@ -20,12 +20,12 @@ namespace {
 constexpr unsigned kTextPositive = 8151;
 }
 
-clockDialog::clockDialog(stimDigital& clock, int plotIndex) : stimParamDialog(clock, plotIndex, nullptr), m_clock(clock) {
+clockDialog::clockDialog(stimDigital& clock, int plotIndex) : stimEditDialog(clock, plotIndex, nullptr), m_clock(clock) {
   SetTemplate("DLGEDITCLK");
 }
 
 std::string clockDialog::fieldText(int n) {
-  if (n != 2) return stimParamDialog::fieldText(n);
+  if (n != 2) return stimEditDialog::fieldText(n);
   char text[kFieldRoom + 2] = "";
   const LRESULT row = GetComboCurSel(kInitialValue);
   if (row >= 0) ComboGetLBText(kInitialValue, text, static_cast<int>(row));
@@ -34,7 +34,7 @@ std::string clockDialog::fieldText(int n) {
 
 void clockDialog::showFieldText(int n, const char* text) {
   if (n != 2) {
-    stimParamDialog::showFieldText(n, text);
+    stimEditDialog::showFieldText(n, text);
     return;
   }
   SetComboCurSel(kInitialValue, text && text[0] == '1' ? 1 : 0);
@@ -123,7 +123,7 @@ int clockDialog::OnControl(int id, int code, LPARAM lParam) {
     EndDialog(m_hWnd, 1);
     return 1;
   }
-  return stimParamDialog::OnControl(id, code, lParam);
+  return stimEditDialog::OnControl(id, code, lParam);
 }
 
 int clockDialog::OnButton(int id) {

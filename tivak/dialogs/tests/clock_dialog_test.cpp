@@ -11,7 +11,7 @@
 
 #include "simulator/util/engineering_text.h"
 #include "tivak/dialogs/clock_dialog.h"
-#include "tivak/dialogs/stim_param_dialog.h"
+#include "tivak/dialogs/stim_edit_dialog.h"
 #include "tivak/dialogs/tests/digital_dialogs_fixture.h"
 #include "tivak/model/stim_digital.h"
 #include "tivak/model/stim_kinds.h"
@@ -81,7 +81,7 @@ TEST_F(DigitalDialogs, ClockOkChecksEachFieldAndStoresWhatChanged) {
         if (c.field == 2)
           SendDlgItemMessage(dlg, clockDialog::kInitialValue, CB_SETCURSEL, 1, 0);
         else
-          SetDlgItemText(dlg, stimParamDialog::kFirstField + c.field, c.typed);
+          SetDlgItemText(dlg, stimEditDialog::kFirstField + c.field, c.typed);
         click(dlg, IDOK);
         if (refused) click(dlg, IDCANCEL);
       });
