@@ -11,6 +11,8 @@
 #include "simulator/util/engineering_text.h"
 #include "tivak/dialogs/digital_dialogs.h"
 #include "tivak/dialogs/tests/digital_dialogs_fixture.h"
+#include "tivak/dialogs/tests/digital_dialogs_fuzz.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "tivak/model/stim_digital.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_options.h"
@@ -173,4 +175,22 @@ TEST_F(DigitalDialogs, RepeatLoopReplayKeepsTheCountForZeroAndCancel) {
 }
 
 }  // namespace digital_dialogs_test
+}  // namespace
+
+namespace {
+namespace digital_dialogs_fuzz_test {
+
+// As the fuzzer runs it: no plot window, only the editor's state.
+TEST(DigitalDialogsFuzz, EveryReplayKeepsWidthRadixCountAndClockInRange) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  stimOptions options;
+  setStimEditorOptions(&options);
+  kstv::testing::ReplayFuzzCorpus("tivak/dialogs/tests/digital_dialogs_corpus", 11, DigitalDialogsFuzzOne);
+  setStimEditorOptions(nullptr);
+  DesktopReset();
+}
+
+}  // namespace digital_dialogs_fuzz_test
 }  // namespace
