@@ -590,6 +590,11 @@ void digTransitionDialog::writeBack(int type, const busValue& value, double offs
   redrawStimulusTraces(&m_stimulus);
 }
 
+DlgPosition* digTransitionDialog::GetPositionRecord() {
+  static DlgPosition position;
+  return &position;
+}
+
 void digTransitionDialog::Replay() {
   char line[kTextRoom + 1];
   if (!ReadArgumentLine(line, sizeof line)) return;

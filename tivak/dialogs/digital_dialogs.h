@@ -50,6 +50,8 @@ class digTransitionDialog : public RadixDialog {
   // A playing command file cannot drive this dialog: it says so for the
   // line it reads, and the answer stays 0.
   void Replay() override;
+  // Where OK or Cancel left the dialog: it opens there again.
+  DlgPosition* GetPositionRecord() override;
 
  private:
   // The time of a field in the user's form: "+" for an offset, cycles
