@@ -182,7 +182,10 @@ std::string clockDialog::replayCheck() {
       std::snprintf(out, sizeof out, pattern.c_str(), label.c_str());
       return out;
     }
-    if (!rewritten.empty()) m_clock.setParamText(n, stimWithoutBlanks(rewritten));
+    // A rewritten fraction or digit replaces what was replayed; an empty slot
+    // keeps its default for later.
+    if (!rewritten.empty() && held && *held && stimWithoutBlanks(rewritten) != held)
+      m_clock.setParamText(n, stimWithoutBlanks(rewritten));
   }
   return "";
 }

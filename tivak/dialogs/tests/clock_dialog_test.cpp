@@ -220,5 +220,22 @@ TEST_F(DigitalDialogs, ClockReplayTakesItsLinesAndRefusesAClockWithoutPeriodOrOn
   }
 }
 
+TEST_F(DigitalDialogs, ClockReplayOnANewClockSetsItsFormAndTwoParameters) {
+  // A clock as New makes it: frequency form, no texts. The command file's
+  // lines after "CLK CLOCK" / "OK".
+  stimDigital clock("CLK", kStimClock, 1);
+  play("<period> 20n\n<ontime> 10n\nOK\n");
+  {
+    clockDialog dialog(clock, 0);
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  EXPECT_EQ(clock.clockVariant, kClockPeriodForm);
+  EXPECT_EQ(param(clock, 0), "20n");
+  EXPECT_EQ(param(clock, 1), "10n");
+  EXPECT_EQ(messages(), Lines{});
+  EXPECT_EQ(recorded(), (Lines{"<period> 20n", "<ontime> 10n", "OK"}));
+  EXPECT_TRUE(state->isModified());
+}
+
 }  // namespace clock_dialog_test
 }  // namespace
