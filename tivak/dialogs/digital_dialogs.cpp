@@ -346,7 +346,9 @@ digTransitionDialog::digTransitionDialog(stimDigital& stimulus, stimElement* sel
   if (!transition || transition->kind < EK_ASSIGN || transition->kind > EK_DECR || !transition->parent) return;
   m_transition = transition;
   double ownDelta = transition->delta, nextDelta = 0;
-  m_neighbours = stimulus.tree.describeNeighbours(transition, &ownDelta, &nextDelta, NB_MODE_BOTH);
+  // Asked of the block that holds it, so that a loop's first and last
+  // transitions are told apart from the stimulus's.
+  m_neighbours = transition->parent->describeNeighbours(transition, &ownDelta, &nextDelta, NB_MODE_BOTH);
   const std::uint32_t ends = NB_NEXT_REPEAT | NB_LAST_IN_ROOT | NB_LAST_IN_LOOP;
   if ((m_neighbours & NB_NEXT_TRANSITION) && !(m_neighbours & ends))
     m_next = dynamic_cast<stimTransition*>(transition->next);
