@@ -403,8 +403,11 @@ int digTransitionDialog::OnInitDialog() {
   fillChoiceFromClass(&choice, cls);
   fillEnumComboExcept(*this, kValue, choice, except);
   const int radix = m_stimulus.displayRadix ? m_stimulus.displayRadix : options.busRadixDefault.m_value;
-  const std::string current = DigitalFieldText(m_transition->value, FIELD_PLAIN, radix);
-  if (cls == 1 || cls == 6) InsertComboString(kValue, current.c_str(), 0);
+  const bool mixed = cls == 1 || cls == 6;
+  // A uniform value shows its choice's own label: "1" for one bit.
+  const std::string current =
+      mixed ? DigitalFieldText(m_transition->value, FIELD_PLAIN, radix) : std::string(stimText(choice.labelId()));
+  if (mixed) InsertComboString(kValue, current.c_str(), 0);
   ComboSetEditText(kValue, current.c_str());
 
   const int type = m_transition->kind;

@@ -86,6 +86,19 @@ TEST_F(DigitalDialogs, TransitionDialogShowsAStateTheFirstTransitionAndTheLastOn
   // The last one has no state to end.
   const Shown last = show(bus.last, "DLGDIGTRANS");
   EXPECT_EQ(last.value, "All bits 1");
+  // One bit at 1 shows the one-bit list's "1".
+  stimDigital bit("S1", kStimStim, 1);
+  stimTransition* high = stimrows::addTransition(bit.tree, 10e-9, "1");
+  {
+    digTransitionDialog dialog(bit, high, 0);
+    std::string value;
+    td::QueueDialogScript([&](HWND dlg) {
+      value = text(dlg, digTransitionDialog::kValue);
+      click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+    EXPECT_EQ(value, "1");
+  }
   // An element that is no transition cannot be edited.
   digTransitionDialog none(bus.stimulus, nullptr, 0);
   EXPECT_FALSE(none.canOpen());
