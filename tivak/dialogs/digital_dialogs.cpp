@@ -208,7 +208,13 @@ int busAttributesDialog::OnButton(int id) {
   return 1;
 }
 
-void busAttributesDialog::Replay() { ReplayLines(); }
+// The radix is recorded before the width, so a radix word may name one the
+// width it is played at does not offer yet: it is fitted once the width
+// lines are read too.
+void busAttributesDialog::Replay() {
+  ReplayLines();
+  fitRadix(0);
+}
 
 bool busAttributesDialog::TakeReplayLine(const char* line) {
   const std::string text = trimmed(line);
@@ -220,7 +226,6 @@ bool busAttributesDialog::TakeReplayLine(const char* line) {
   for (const auto& w : kWords) {
     if (strcasecmp(text.c_str(), w.word) == 0) {
       m_radix = w.radix;
-      fitRadix(0);
       return true;
     }
   }
@@ -249,7 +254,6 @@ bool busAttributesDialog::TakeReplayLine(const char* line) {
       return true;
     }
     m_width = static_cast<int>(n);
-    fitRadix(0);
     return true;
   }
   return false;
