@@ -26,7 +26,7 @@ clockDialog::clockDialog(stimDigital& clock, int plotIndex) : stimEditDialog(clo
 
 std::string clockDialog::fieldText(int n) {
   if (n != 2) return stimEditDialog::fieldText(n);
-  char text[kFieldRoom + 2] = "";
+  char text[kFieldRoom + 1] = "";
   const LRESULT row = GetComboCurSel(kInitialValue);
   if (row >= 0) ComboGetLBText(kInitialValue, text, static_cast<int>(row));
   return text;

@@ -94,6 +94,23 @@ TEST_F(DigitalDialogs, ClockOkChecksEachFieldAndStoresWhatChanged) {
   }
 }
 
+TEST_F(DigitalDialogs, ClockTakesAtMost498CharactersOfAField) {
+  // 499 zeros typed as the delay: a valid 0, of which 498 characters are
+  // read.
+  stimDigital clock("CLK", kStimClock, 1);
+  makeClock(clock, kClockPeriodForm, "20n", "10n");
+  const std::string typed(499, '0');
+  {
+    clockDialog dialog(clock, 0);
+    td::QueueDialogScript([&](HWND dlg) {
+      SetDlgItemText(dlg, stimEditDialog::kFirstField + 3, typed.c_str());
+      click(dlg, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  EXPECT_EQ(param(clock, 3), std::string(498, '0'));
+}
+
 TEST_F(DigitalDialogs, ClockFormSwitchConvertsPeriodAndOnTimeToFrequencyAndDutyCycle) {
   stimDigital clock("CLK", kStimClock, 1);
   makeClock(clock, kClockPeriodForm, "20n", "5n");
