@@ -46,6 +46,7 @@ std::string stimParamLineName(const std::string& line) {
 stimParametersDialog::stimParametersDialog(stimLibrary& library) : m_library(library) {
   SetTemplate("DLGPARAM");
   m_library.backupParameters();
+  m_wasModified = m_library.modified();
 }
 
 stimParametersDialog::~stimParametersDialog() {
@@ -213,11 +214,10 @@ int stimParametersDialog::OnControl(int id, int code, LPARAM lParam) {
     return 1;
   }
   if (id == IDCANCEL) {
-    // Everything since the dialog opened goes, applied changes too; the
-    // roll-back is no change of the file.
-    const bool wasModified = m_library.modified();
+    // Everything since the dialog opened goes, applied changes too: the
+    // library is as modified as it was then.
     m_library.commitParameters();
-    m_library.setModified(wasModified);
+    m_library.setModified(m_wasModified);
   }
   return CCmdDialog::OnControl(id, code, lParam);
 }

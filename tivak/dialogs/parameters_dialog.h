@@ -58,7 +58,7 @@ class stimParametersDialog : public CCmdDialog {
   int m_changed = kUnchanged;
   int m_selected = -1;
   std::string m_buffer;
-  bool m_closedOk = false;
+  bool m_wasModified = false;
 };
 
 // The name a list line shows ("X = 1" gives "X").
