@@ -132,5 +132,8 @@ void stimAttributesDialog::Replay() {
       m_result = IDCANCEL;
     }
   }
+  // A replay that ends without its answer word (the source ran out, a
+  // line was out of sync) takes nothing it read.
+  if (answer != IDOK && answer != IDCANCEL) cancelChanges();
   applyReplayAnswer(answer);
 }

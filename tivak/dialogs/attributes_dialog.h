@@ -34,7 +34,8 @@ class stimAttributesDialog : public stimParamDialog {
   int OnControl(int id, int code, LPARAM lParam) override;
   // Lines until OK or Cancel; then the answer applied. A replayed OK whose
   // values fail the checks typed values pass is refused with the check's
-  // message and the stimulus keeps what it had.
+  // message and the stimulus keeps what it had; so does a replay that ends
+  // without OK or Cancel.
   void Replay() override;
   bool TakeReplayLine(const char* line) override;
 
