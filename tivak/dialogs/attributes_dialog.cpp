@@ -34,7 +34,7 @@ std::string stimAttributesTitle(int kind) {
 }
 
 stimAttributesDialog::stimAttributesDialog(stimAnalog& stimulus, int plotIndex, const char* title)
-    : stimParamDialog(stimulus, plotIndex, title) {
+    : stimEditDialog(stimulus, plotIndex, title) {
   if (m_title.empty()) m_title = stimAttributesTitle(stimulus.kind);
   if (hasTemplate()) SetTemplate(kTemplates[stimulus.count - kFewestParams]);
 }
@@ -70,7 +70,7 @@ int stimAttributesDialog::OnControl(int id, int code, LPARAM lParam) {
     EndDialog(m_hWnd, 1);
     return 1;
   }
-  return stimParamDialog::OnControl(id, code, lParam);
+  return stimEditDialog::OnControl(id, code, lParam);
 }
 
 int stimAttributesDialog::OnButton(int id) {

@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "tivak/dialogs/stim_param_dialog.h"
+#include "tivak/dialogs/stim_edit_dialog.h"
 
 class stimAnalog;
 
-class stimAttributesDialog : public stimParamDialog {
+class stimAttributesDialog : public stimEditDialog {
  public:
   static constexpr int kApply = 101;
   static constexpr int kFewestParams = 2;

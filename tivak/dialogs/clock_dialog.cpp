@@ -20,12 +20,12 @@ namespace {
 constexpr unsigned kTextPositive = 8151;
 }
 
-clockDialog::clockDialog(stimDigital& clock, int plotIndex) : stimParamDialog(clock, plotIndex, nullptr), m_clock(clock) {
+clockDialog::clockDialog(stimDigital& clock, int plotIndex) : stimEditDialog(clock, plotIndex, nullptr), m_clock(clock) {
   SetTemplate("DLGEDITCLK");
 }
 
 std::string clockDialog::fieldText(int n) {
-  if (n != 2) return stimParamDialog::fieldText(n);
+  if (n != 2) return stimEditDialog::fieldText(n);
   char text[kFieldRoom + 2] = "";
   const LRESULT row = GetComboCurSel(kInitialValue);
   if (row >= 0) ComboGetLBText(kInitialValue, text, static_cast<int>(row));
@@ -34,7 +34,7 @@ std::string clockDialog::fieldText(int n) {
 
 void clockDialog::showFieldText(int n, const char* text) {
   if (n != 2) {
-    stimParamDialog::showFieldText(n, text);
+    stimEditDialog::showFieldText(n, text);
     return;
   }
   SetComboCurSel(kInitialValue, text && text[0] == '1' ? 1 : 0);
@@ -123,7 +123,7 @@ int clockDialog::OnControl(int id, int code, LPARAM lParam) {
     EndDialog(m_hWnd, 1);
     return 1;
   }
-  return stimParamDialog::OnControl(id, code, lParam);
+  return stimEditDialog::OnControl(id, code, lParam);
 }
 
 int clockDialog::OnButton(int id) {
@@ -175,9 +175,11 @@ std::string clockDialog::replayCheck() {
     const bool mustBePositive = n == 0 || (n == 1 && m_clock.clockVariant == kClockPeriodForm);
     double value = 0;
     if (mustBePositive && evaluateParamText(text, &value) && !(value > 0)) {
-      const char* label = m_clock.paramDescription(n);
+      // Both texts come through one shared buffer: the label is copied first.
+      const std::string label = m_clock.paramDescription(n) ? m_clock.paramDescription(n) : "";
+      const std::string pattern = stimText(kTextPositive);
       char out[600];
-      std::snprintf(out, sizeof out, stimText(kTextPositive), label ? label : "");
+      std::snprintf(out, sizeof out, pattern.c_str(), label.c_str());
       return out;
     }
     if (!rewritten.empty()) m_clock.setParamText(n, stimWithoutBlanks(rewritten));

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "tivak/dialogs/stim_param_dialog.h"
+#include "tivak/dialogs/stim_edit_dialog.h"
 
 class stimDigital;
 
-class clockDialog : public stimParamDialog {
+class clockDialog : public stimEditDialog {
  public:
   static constexpr int kPeriodForm = 101;
   static constexpr int kFrequencyForm = 102;

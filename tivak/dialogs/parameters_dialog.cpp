@@ -43,19 +43,19 @@ std::string stimParamLineName(const std::string& line) {
   return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-stimParametersDialog::stimParametersDialog(stimLibrary& library) : m_library(library) {
+stimParamDialog::stimParamDialog(stimLibrary& library) : m_library(library) {
   SetTemplate("DLGPARAM");
   m_library.backupParameters();
   m_wasModified = m_library.modified();
 }
 
-stimParametersDialog::~stimParametersDialog() {
+stimParamDialog::~stimParamDialog() {
   if (m_changed == kUnchanged) return;
   m_library.stepChangeCounter();
   StimPlotRepaintWindows(&m_library, false);
 }
 
-int stimParametersDialog::OnInitDialog() {
+int stimParamDialog::OnInitDialog() {
   int widest = 0;
   HDC dc = GetDC(m_hWnd);
   HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(m_hWnd, WM_GETFONT, 0, 0));
@@ -81,12 +81,12 @@ int stimParametersDialog::OnInitDialog() {
   return 0;
 }
 
-void stimParametersDialog::forgetSelection() {
+void stimParamDialog::forgetSelection() {
   SetListCurSel(kList, -1);
   m_selected = -1;
 }
 
-int stimParametersDialog::lineOf(const std::string& name) {
+int stimParamDialog::lineOf(const std::string& name) {
   const int count = static_cast<int>(GetListCount(kList));
   for (int i = 0; i < count; ++i) {
     char line[kDefinitionRoom * 2 + 8] = "";
@@ -96,7 +96,7 @@ int stimParametersDialog::lineOf(const std::string& name) {
   return -1;
 }
 
-bool stimParametersDialog::save() {
+bool stimParamDialog::save() {
   char text[kDefinitionRoom + 1] = "";
   GetItemText(kDefinition, text, sizeof text);
   if (!*text) {
@@ -138,7 +138,7 @@ bool stimParametersDialog::save() {
   return false;
 }
 
-void stimParametersDialog::remove() {
+void stimParamDialog::remove() {
   if (m_selected < 0) {
     warn(kTextSelectToDelete);
     return;
@@ -165,7 +165,7 @@ void stimParametersDialog::remove() {
   }
 }
 
-void stimParametersDialog::apply() {
+void stimParamDialog::apply() {
   char text[kDefinitionRoom + 1] = "";
   GetItemText(kDefinition, text, sizeof text);
   if (*text && !save()) return;
@@ -174,7 +174,7 @@ void stimParametersDialog::apply() {
   m_changed = kApplied;
 }
 
-int stimParametersDialog::OnButton(int id) {
+int stimParamDialog::OnButton(int id) {
   switch (id) {
     case IDOK: {
       char text[kDefinitionRoom + 1] = "";
@@ -200,7 +200,7 @@ int stimParametersDialog::OnButton(int id) {
   }
 }
 
-int stimParametersDialog::OnControl(int id, int code, LPARAM lParam) {
+int stimParamDialog::OnControl(int id, int code, LPARAM lParam) {
   if (id == kList) {
     if (code == LBN_SELCHANGE) {
       const LRESULT index = GetListCurSel(kList);

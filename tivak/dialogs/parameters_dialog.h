@@ -15,7 +15,7 @@
 
 class stimLibrary;
 
-class stimParametersDialog : public CCmdDialog {
+class stimParamDialog : public CCmdDialog {
  public:
   static constexpr int kDefinition = 301;
   static constexpr int kList = 401;
@@ -31,10 +31,10 @@ class stimParametersDialog : public CCmdDialog {
   static constexpr int kApplied = 2;
 
   // Begins an edit of library's parameters (their backup taken).
-  explicit stimParametersDialog(stimLibrary& library);
+  explicit stimParamDialog(stimLibrary& library);
   // A changed state other than 0 steps the change counter and repaints
   // the library's plot windows.
-  ~stimParametersDialog() override;
+  ~stimParamDialog() override;
 
   int changedState() const { return m_changed; }
   int entryCount() const { return m_entries; }

@@ -141,7 +141,7 @@ TEST_F(Dialogs, AttributesApplyThenCancelPutsTheStimulusBackAndLeavesTheLibraryU
   {
     stimAttributesDialog dialog(*s, 0, nullptr);
     EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
-    EXPECT_EQ(dialog.changeState(), stimParamDialog::kUnchanged);
+    EXPECT_EQ(dialog.changeState(), stimEditDialog::kUnchanged);
   }
   EXPECT_TRUE(appliedSeen);
   EXPECT_EQ(param(*s, 1), "5");
@@ -320,24 +320,24 @@ TEST_F(Dialogs, ParametersSaveAddsThenReplacesAndBadTextsWarn) {
   state->setLibrary(library);
   Lines opened, afterX1, afterX2, warnings;
   td::QueueDialogScript([&](HWND dlg) {
-    opened = listLines(dlg, stimParametersDialog::kList);
-    SetDlgItemText(dlg, stimParametersDialog::kDefinition, "X=1");
-    click(dlg, stimParametersDialog::kSave);
-    afterX1 = listLines(dlg, stimParametersDialog::kList);
-    SetDlgItemText(dlg, stimParametersDialog::kDefinition, "X=2");
-    click(dlg, stimParametersDialog::kSave);
-    afterX2 = listLines(dlg, stimParametersDialog::kList);
+    opened = listLines(dlg, stimParamDialog::kList);
+    SetDlgItemText(dlg, stimParamDialog::kDefinition, "X=1");
+    click(dlg, stimParamDialog::kSave);
+    afterX1 = listLines(dlg, stimParamDialog::kList);
+    SetDlgItemText(dlg, stimParamDialog::kDefinition, "X=2");
+    click(dlg, stimParamDialog::kSave);
+    afterX2 = listLines(dlg, stimParamDialog::kList);
     boxes();
     for (const char* bad : {"", ".5", "X", "=5"}) {
-      SetDlgItemText(dlg, stimParametersDialog::kDefinition, bad);
-      click(dlg, stimParametersDialog::kSave);
+      SetDlgItemText(dlg, stimParamDialog::kDefinition, bad);
+      click(dlg, stimParamDialog::kSave);
     }
     warnings = tails(boxes());
-    SetDlgItemText(dlg, stimParametersDialog::kDefinition, "");
+    SetDlgItemText(dlg, stimParamDialog::kDefinition, "");
     click(dlg, IDOK);
   });
   {
-    stimParametersDialog dialog(*library);
+    stimParamDialog dialog(*library);
     EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
   }
   EXPECT_EQ(opened, (Lines{"A = 1", "B = 2"}));
@@ -358,20 +358,20 @@ TEST_F(Dialogs, ParametersDeleteSelectsTheNextLineAndTheLastLeavesNone) {
   std::string fieldAfterFirst, fieldAfterLast;
   int selectedAfterLast = 0;
   td::QueueDialogScript([&](HWND dlg) {
-    click(dlg, stimParametersDialog::kDelete);
+    click(dlg, stimParamDialog::kDelete);
     warned = tails(boxes());
-    selectLine(dlg, stimParametersDialog::kList, 0);
-    click(dlg, stimParametersDialog::kDelete);
-    afterFirst = listLines(dlg, stimParametersDialog::kList);
-    fieldAfterFirst = text(dlg, stimParametersDialog::kDefinition);
-    click(dlg, stimParametersDialog::kDelete);
-    afterLast = listLines(dlg, stimParametersDialog::kList);
-    fieldAfterLast = text(dlg, stimParametersDialog::kDefinition);
-    selectedAfterLast = static_cast<int>(SendDlgItemMessage(dlg, stimParametersDialog::kList, LB_GETCURSEL, 0, 0));
+    selectLine(dlg, stimParamDialog::kList, 0);
+    click(dlg, stimParamDialog::kDelete);
+    afterFirst = listLines(dlg, stimParamDialog::kList);
+    fieldAfterFirst = text(dlg, stimParamDialog::kDefinition);
+    click(dlg, stimParamDialog::kDelete);
+    afterLast = listLines(dlg, stimParamDialog::kList);
+    fieldAfterLast = text(dlg, stimParamDialog::kDefinition);
+    selectedAfterLast = static_cast<int>(SendDlgItemMessage(dlg, stimParamDialog::kList, LB_GETCURSEL, 0, 0));
     click(dlg, IDOK);
   });
   {
-    stimParametersDialog dialog(*library);
+    stimParamDialog dialog(*library);
     EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
     EXPECT_EQ(dialog.selectedIndex(), -1);
   }
@@ -389,14 +389,14 @@ TEST_F(Dialogs, ParametersApplyThenCancelUndoesEverything) {
   state->setLibrary(library);
   const std::uint16_t before = library->m_changeCounter;
   td::QueueDialogScript([&](HWND dlg) {
-    SetDlgItemText(dlg, stimParametersDialog::kDefinition, "A=5");
-    click(dlg, stimParametersDialog::kApply);
-    selectLine(dlg, stimParametersDialog::kList, 0);  // B = 2
-    click(dlg, stimParametersDialog::kDelete);
+    SetDlgItemText(dlg, stimParamDialog::kDefinition, "A=5");
+    click(dlg, stimParamDialog::kApply);
+    selectLine(dlg, stimParamDialog::kList, 0);  // B = 2
+    click(dlg, stimParamDialog::kDelete);
     click(dlg, IDCANCEL);
   });
   {
-    stimParametersDialog dialog(*library);
+    stimParamDialog dialog(*library);
     EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
   }
   Lines left;
@@ -410,14 +410,14 @@ TEST_F(Dialogs, ParametersApplyThenCancelUndoesEverything) {
   // OK with a bad text left in the field saves it first and stays open.
   Lines shown;
   td::QueueDialogScript([&](HWND dlg) {
-    SetDlgItemText(dlg, stimParametersDialog::kDefinition, "X");
+    SetDlgItemText(dlg, stimParamDialog::kDefinition, "X");
     click(dlg, IDOK);
     shown = tails(boxes());
-    SetDlgItemText(dlg, stimParametersDialog::kDefinition, "Y=3");
+    SetDlgItemText(dlg, stimParamDialog::kDefinition, "Y=3");
     click(dlg, IDOK);
   });
   {
-    stimParametersDialog dialog(*library);
+    stimParamDialog dialog(*library);
     EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
   }
   EXPECT_EQ(shown, (Lines{"Syntax error"}));

@@ -52,7 +52,7 @@ int StimulusEditReplayFuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> after = texts(exp);
   if (after != before) {
     for (const std::string& t : after)
-      if (t.size() > static_cast<std::size_t>(stimParamDialog::kFieldRoom)) failed = 1;
+      if (t.size() > static_cast<std::size_t>(stimEditDialog::kFieldRoom)) failed = 1;
     // What a replayed OK stores passes the checks typed values pass: the
     // fall delay stays above the rise delay.
     double td1 = 0, td2 = 0;
@@ -74,7 +74,7 @@ int StimulusEditReplayFuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::uint16_t counter = library.m_changeCounter;
   play(text);
   {
-    stimParametersDialog dialog(library);
+    stimParamDialog dialog(library);
     dialog.DoModal(nullptr);
   }
   const stimBase* a = library.findParameter("A", kStimLiveFlags);

@@ -1,4 +1,4 @@
-#include "tivak/dialogs/stim_param_dialog.h"
+#include "tivak/dialogs/stim_edit_dialog.h"
 
 #include <cctype>
 #include <cmath>
@@ -62,25 +62,25 @@ bool evaluateParamText(const std::string& text, double* value) {
   return EvalParamRef(text.c_str(), value, &state) != 0;
 }
 
-stimParamDialog::stimParamDialog(stimAnalog& stimulus, int plotIndex, const char* title)
+stimEditDialog::stimEditDialog(stimAnalog& stimulus, int plotIndex, const char* title)
     : m_stimulus(stimulus), m_plotIndex(plotIndex), m_title(title ? title : "") {}
 
-stimParamDialog::~stimParamDialog() {
+stimEditDialog::~stimEditDialog() {
   if (m_changeState != kUnchanged)
     if (stimWindowState* state = stimWindowState::current()) state->setModified(true);
 }
 
-void stimParamDialog::saveCopy() { m_savedCopy = m_stimulus.clone(); }
+void stimEditDialog::saveCopy() { m_savedCopy = m_stimulus.clone(); }
 
-std::string stimParamDialog::fieldText(int n) {
+std::string stimEditDialog::fieldText(int n) {
   char text[kFieldRoom + 2] = "";
   GetItemText(kFirstField + n, text, sizeof text);
   return text;
 }
 
-void stimParamDialog::showFieldText(int n, const char* text) { SetItemText(kFirstField + n, text); }
+void stimEditDialog::showFieldText(int n, const char* text) { SetItemText(kFirstField + n, text); }
 
-void stimParamDialog::fillParams() {
+void stimEditDialog::fillParams() {
   if (!m_title.empty()) SetTitle(m_title.c_str());
   saveCopy();
   SetItemText(kNameText, m_stimulus.nameText());
@@ -95,7 +95,7 @@ void stimParamDialog::fillParams() {
   }
 }
 
-std::string stimParamDialog::checkParam(int n, const std::string& text, std::string* rewritten) {
+std::string stimEditDialog::checkParam(int n, const std::string& text, std::string* rewritten) {
   const std::string label = m_stimulus.paramDescription(n) ? m_stimulus.paramDescription(n) : "";
   if (text.empty()) return format2(kTextMissing, m_stimulus.nameText(), label);
   double value = 0;
@@ -127,7 +127,7 @@ std::string stimParamDialog::checkParam(int n, const std::string& text, std::str
   return "";
 }
 
-int stimParamDialog::checkFields() {
+int stimEditDialog::checkFields() {
   for (int n = 0; n < m_stimulus.count; ++n) {
     std::string text = stimWithoutBlanks(fieldText(n));
     const char* fallback = m_stimulus.paramDefault(n);
@@ -148,7 +148,7 @@ int stimParamDialog::checkFields() {
   return -1;
 }
 
-void stimParamDialog::takeValues(bool apply) {
+void stimEditDialog::takeValues(bool apply) {
   bool changedNow = false;
   for (int n = 0; n < m_stimulus.count; ++n) {
     std::string text = stimWithoutBlanks(fieldText(n));
@@ -171,7 +171,7 @@ void stimParamDialog::takeValues(bool apply) {
   if (m_changeState == kChanged || apply) redrawAfter(apply);
 }
 
-void stimParamDialog::redrawAfter(bool apply) {
+void stimEditDialog::redrawAfter(bool apply) {
   rebuild();
   autoFitPlot(m_plotIndex);
   if (apply)
@@ -181,7 +181,7 @@ void stimParamDialog::redrawAfter(bool apply) {
   m_changeState = kApplied;
 }
 
-void stimParamDialog::cancelChanges() {
+void stimEditDialog::cancelChanges() {
   if (m_changeState == kUnchanged || !m_savedCopy) return;
   if (m_changeState == kApplied) eraseStimulusTraces(&m_stimulus);
   m_stimulus.assign(*m_savedCopy);
@@ -191,7 +191,7 @@ void stimParamDialog::cancelChanges() {
   m_changeState = kUnchanged;
 }
 
-void stimParamDialog::recordChanges() const {
+void stimEditDialog::recordChanges() const {
   const auto* saved = dynamic_cast<const stimAnalog*>(m_savedCopy.get());
   for (int n = 0; n < m_stimulus.count; ++n) {
     const char* now = m_stimulus.paramText(n);
@@ -203,7 +203,7 @@ void stimParamDialog::recordChanges() const {
   }
 }
 
-void stimParamDialog::replayParam(int n, const std::string& text, bool ignoreCase) {
+void stimEditDialog::replayParam(int n, const std::string& text, bool ignoreCase) {
   if (n < 0 || n >= m_stimulus.count) return;
   const char* held = m_stimulus.paramText(n);
   const std::string current = held ? held : "";
@@ -222,7 +222,7 @@ void stimParamDialog::replayParam(int n, const std::string& text, bool ignoreCas
   m_stimulus.setParamText(n, text.empty() ? std::nullopt : std::optional<std::string>(text));
 }
 
-void stimParamDialog::applyReplayAnswer(int answer) {
+void stimEditDialog::applyReplayAnswer(int answer) {
   if (answer == IDOK) {
     if (m_changeState == kChanged) redrawAfter(false);
     recordChanges();

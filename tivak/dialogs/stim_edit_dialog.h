@@ -19,7 +19,7 @@
 class stimAnalog;
 class stimBase;
 
-class stimParamDialog : public CCmdDialog {
+class stimEditDialog : public CCmdDialog {
  public:
   static constexpr int kNameText = 601;
   static constexpr int kFirstField = 301;
@@ -32,9 +32,9 @@ class stimParamDialog : public CCmdDialog {
   static constexpr int kApplied = 2;   // changes drawn
 
   // title null or "": the template's caption stays.
-  stimParamDialog(stimAnalog& stimulus, int plotIndex, const char* title);
+  stimEditDialog(stimAnalog& stimulus, int plotIndex, const char* title);
   // Marks the library modified when the change state is not 0.
-  ~stimParamDialog() override;
+  ~stimEditDialog() override;
 
   int changeState() const { return m_changeState; }
   stimAnalog& stimulus() const { return m_stimulus; }
