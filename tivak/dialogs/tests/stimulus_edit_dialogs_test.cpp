@@ -210,6 +210,67 @@ std::shared_ptr<stimLibrary> mixedLibrary(bool withAnalog) {
   return library;
 }
 
+// What a shown dialog records, played back to a fresh dialog, gives the
+// same state: the attributes' changed texts, the Get answer.
+TEST_F(Dialogs, RecordedLinesReplayToTheSameState) {
+  struct Typed {
+    int field;
+    const char* text;
+  };
+  const std::vector<std::vector<Typed>> cases = {
+      {{1, "12"}, {4, "4 u"}},
+      {{0, "-1"}},
+      {},
+  };
+  for (const auto& typed : cases) {
+    auto shown = expStimulus();
+    td::QueueDialogScript([&](HWND dlg) {
+      for (const Typed& t : typed) SetDlgItemText(dlg, 301 + t.field, t.text);
+      click(dlg, IDOK);
+    });
+    {
+      stimAttributesDialog dialog(*shown, 0, nullptr);
+      EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+    }
+    const Lines lines = recorded();
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    auto replayed = expStimulus();
+    play(text);
+    {
+      stimAttributesDialog dialog(*replayed, 0, nullptr);
+      EXPECT_EQ(dialog.DoModal(nullptr), IDOK) << text;
+    }
+    for (int n = 0; n < 6; ++n) EXPECT_EQ(param(*replayed, n), param(*shown, n)) << text;
+    EXPECT_EQ(recorded(), lines) << text;
+  }
+
+  auto library = mixedLibrary(true);
+  int filter = kGetAnalog | kGetDigital;
+  td::QueueDialogScript([&](HWND dlg) {
+    SendDlgItemMessage(dlg, getStimulusDialog::kList, LB_SETSEL, TRUE, 0);
+    SendDlgItemMessage(dlg, getStimulusDialog::kList, LB_SETSEL, TRUE, 3);
+    click(dlg, IDOK);
+  });
+  std::string shownAnswer;
+  {
+    getStimulusDialog dialog(&filter, nullptr, library.get(), nullptr, 0);
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+    dialog.takeAnswer(&shownAnswer);
+  }
+  EXPECT_EQ(shownAnswer, "AREF SIN VIN PULSE");
+  const Lines lines = recorded();
+  play(lines.at(0) + "\n" + lines.at(1) + "\n");
+  std::string replayedAnswer;
+  {
+    getStimulusDialog dialog(&filter, nullptr, library.get(), nullptr, 0);
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+    dialog.takeAnswer(&replayedAnswer);
+  }
+  EXPECT_EQ(replayedAnswer, shownAnswer);
+  EXPECT_EQ(recorded(), lines);
+}
+
 TEST_F(Dialogs, GetListsKindAndNameAndNarrowsByFamily) {
   auto library = mixedLibrary(true);
   int filter = kGetAnalog | kGetDigital | 0x100;
