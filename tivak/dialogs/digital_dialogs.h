@@ -1,0 +1,105 @@
+// The dialogs of a digital stimulus's rows and loops: the iteration count
+// of a repeat loop ("DLGEDITREP") and a digital row's attributes
+// ("DLGBUSATTRIB": bus width, display radix, repeat bars). Each takes its
+// answer when it is destroyed: the stimulus and the row changed, the
+// display brought up to date, the lines recorded.
+#pragma once
+
+#include <string>
+
+#include "tivak/dialogs/dialog_values.h"
+#include "zovad/dialogs/cmd_dialog.h"
+
+class stimDigital;
+class stimRepeat;
+struct stimRowEntry;
+
+class repeatLoopDialog : public CCmdDialog {
+ public:
+  static constexpr int kName = 601;
+  static constexpr int kStart = 602;
+  static constexpr int kLevel = 603;
+  static constexpr int kCurrent = 604;
+  static constexpr int kNewCount = 301;
+
+  // loop is a repeat of stimulus's tree; title null or "": the template's
+  // caption.
+  repeatLoopDialog(stimDigital& stimulus, stimRepeat& loop, const char* title);
+  // A new count of 0, or Cancel, keeps the loop's count; a negative one is
+  // forever (-1). A changed count goes into the loop and the display, and
+  // marks the library modified. Records the count and the answer word.
+  ~repeatLoopDialog() override;
+
+  int OnInitDialog() override;
+  int OnButton(int id) override;
+  // Every line that is not an answer word is the new count.
+  void Replay() override;
+  bool TakeReplayLine(const char* line) override;
+
+  // The count the loop would take now (0: kept; -1 forever).
+  int newCount() const { return m_newCount; }
+  int oldCount() const { return m_oldCount; }
+  // Where the loop starts as the dialog shows it (the editor's setting
+  // syntacticRepeats: the loop's own time, else its first transition's).
+  double startTime() const;
+
+ private:
+  void commit();
+
+  stimDigital& m_stimulus;
+  stimRepeat& m_loop;
+  std::string m_title;
+  int m_oldCount = 0;
+  int m_newCount = 0;
+};
+
+class busAttributesDialog : public RadixDialog {
+ public:
+  static constexpr int kName = 601;
+  static constexpr int kWidth = 301;
+  static constexpr int kRadix = 801;
+  static constexpr int kRepeatBars = 201;
+  static constexpr int kTextRoom = 1000;
+
+  // Digital row rowIndex of plot plotIndex of the current window; title
+  // null or "": the template's caption.
+  busAttributesDialog(int plotIndex, int rowIndex, const char* title);
+  // Unless the answer is Cancel, the changed radix, width and repeat bars
+  // go into the stimulus and the row (each recorded), the display follows
+  // and the library is marked modified; then the answer word is recorded.
+  ~busAttributesDialog() override;
+
+  int OnInitDialog() override;
+  int OnButton(int id) override;
+  int OnControl(int id, int code, LPARAM lParam) override;
+  // "Hex", "Decimal", "Octal", "Binary", "Signal"; "Width n"; "Repeat",
+  // "Endrepeat".
+  void Replay() override;
+  bool TakeReplayLine(const char* line) override;
+
+  int width() const { return m_width; }
+  int radix() const { return m_radix; }
+  bool repeatBars() const { return m_repeatBars; }
+  // Whether the dialog found a digital row to edit.
+  bool hasRow() const { return m_stimulus != nullptr; }
+
+ private:
+  int preferredRadix() const;
+  void fitRadix(int comboId);
+  void commit();
+
+  int m_plot;
+  int m_row;
+  std::string m_title;
+  stimRowEntry* m_entry = nullptr;
+  stimDigital* m_stimulus = nullptr;
+  int m_width = 1;
+  int m_radix = 0;
+  bool m_repeatBars = false;
+  int m_oldWidth = 1;
+  int m_oldRadix = 0;
+  bool m_oldRepeatBars = false;
+};
+
+// The width class a radix list depends on: 1, 2 to 32, above 32.
+int busWidthClass(int width);
