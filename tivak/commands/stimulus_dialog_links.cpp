@@ -5,8 +5,12 @@
 
 #include "plot/commands/command_file.h"
 #include "tivak/commands/stimulus_commands.h"
+#include "tivak/dialogs/clock_dialog.h"
+#include "tivak/dialogs/digital_dialogs.h"
 #include "tivak/dialogs/new_stimulus_dialog.h"
 #include "tivak/dialogs/rename_dialog.h"
+#include "tivak/model/stim_analog.h"
+#include "tivak/model/stim_digital.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/view/stim_document.h"
 
@@ -78,6 +82,14 @@ tvStimulusDialogs programStimulusDialogs() {
     const int answer = dialog.run(nullptr);
     *renamed = dialog.renameCount();
     return answer;
+  };
+  dialogs.editClock = [](stimBase* stimulus, int plotIndex) {
+    clockDialog dialog(*static_cast<stimDigital*>(stimulus), plotIndex);
+    return dialog.DoModal(nullptr);
+  };
+  dialogs.editBus = [](int plotIndex, int row) {
+    busAttributesDialog dialog(plotIndex, row, nullptr);
+    return dialog.DoModal(nullptr);
   };
   return dialogs;
 }

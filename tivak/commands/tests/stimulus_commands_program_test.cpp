@@ -1,8 +1,8 @@
 // The Stimulus commands in the real program, headless, from a start-up
-// command file: a new library gets a bus through Stimulus New and is saved
-// and closed. The file holds the display block that names the bus and the
-// bus's statement; kstv-stimtool, which reads the file with the batch
-// reader, gives the bus's one change. The log of that run, played from a
+// command file: a new library gets a bus and a clock through Stimulus New
+// and is saved and closed. The file holds the display block that names both
+// rows and their statements; kstv-stimtool, which reads the file with the
+// batch reader, gives the bus's one change and the clock's changes. The log of that run, played from a
 // clean start, writes the same bytes (one fixed clock for both runs).
 #include <gtest/gtest.h>
 
@@ -81,21 +81,28 @@ class StimulusCommandsProgram : public ::testing::Test {
   kstv::testing::TestDir dir;
 };
 
-TEST_F(StimulusCommandsProgram, ANewBusIsSavedWithItsRowInTheDisplayBlockAndTheLogReplaysToTheSameBytes) {
+TEST_F(StimulusCommandsProgram, ANewBusAndClockAreSavedWithTheirRowsAndTheLogReplaysToTheSameBytes) {
   const std::string library = dir.win("work/a.stl");
   dir.write("work/run1.cmd", "File New\n" + library +
                                  "\nOK\n"
                                  "Stimulus New\nDATA[4]=0 BUS\nOK\n"
+                                 "Stimulus New\nCLK CLOCK\nOK\n<period> 20n\n<ontime> 10n\nOK\n"
                                  "File Save\nOK\nFile Close\nOK\n");
   ASSERT_TRUE(RunUntilWritten({"-c", dir.host("work/run1.cmd"), "-l", dir.host("work/rec")}, dir.host("work/a.stl")));
   const std::string first = ReadAll(dir.host("work/a.stl"));
   // The block names the row the plot showed; the statement is the 4-bit
   // bus with its one assignment of 0 at time 0.
-  EXPECT_NE(first.find(";!Stimulus Get\r\n;! DATA Digital\r\n;!Ok\r\n"), std::string::npos) << first;
+  EXPECT_NE(first.find(";!Stimulus Get\r\n;! DATA Digital CLK Digital\r\n;!Ok\r\n"), std::string::npos) << first;
+  // The clock's statement: period 20n, on time 10n, from 0 at time 0.
+  EXPECT_NE(first.find(".STIMULUS CLK STIM (1, 1) ;! CLOCKP 20n 10n 0 0\r\n"), std::string::npos) << first;
   EXPECT_NE(first.find(".STIMULUS DATA STIM (4, 1111)"), std::string::npos) << first;
   std::string out;
   ASSERT_EQ(kstv::testing::RunCapture({Program("kstv-stimtool"), "events", library, "DATA"}, &out, true), 0) << out;
   EXPECT_EQ(out, "0 0000\n");
+  ASSERT_EQ(kstv::testing::RunCapture({Program("kstv-stimtool"), "events", library, "CLK", "50n"}, &out, true), 0) << out;
+  // Low from 0, high after the first 10n, then every 10n the other level
+  // (on time 10n of a 20n period), up to 50n.
+  EXPECT_EQ(out, "0 0\n1e-08 1\n2e-08 0\n3e-08 1\n4e-08 0\n5e-08 1\n");
 
   // The log's lines are the command file's: played again on a clean start
   // they write the same file.
