@@ -12,6 +12,7 @@
 #include "common/msgbox.h"
 #include "platform/controls/controls.h"
 #include "simulator/util/engineering_text.h"
+#include "tivak/commands/command_files.h"
 #include "tivak/model/fill_choices.h"
 #include "tivak/model/stim_kinds.h"
 #include "zovad/data/value_parse.h"
@@ -51,12 +52,15 @@ void loadRadixTexts() {
   g_radixLoaded = true;
 }
 
-std::string formatted(unsigned id, const char* first, const char* second) {
+// The string-table text id with its printf fields filled in (one field:
+// tvTextWith).
+template <typename... Values>
+std::string formatted(unsigned id, Values... values) {
   const std::string pattern = stimText(id);
-  const int n = std::snprintf(nullptr, 0, pattern.c_str(), first, second);
+  const int n = std::snprintf(nullptr, 0, pattern.c_str(), values...);
   if (n < 0) return pattern;
   std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), pattern.c_str(), first, second);
+  std::snprintf(out.data(), out.size(), pattern.c_str(), values...);
   out.resize(static_cast<std::size_t>(n));
   return out;
 }
@@ -222,7 +226,7 @@ void readResolution(CDlgBase& dlg, int* firstError, int fieldId, double* value, 
   const bool number = parseField(dlg, fieldId, &text, value, nullptr);
   if ((!number || *value < step) && *firstError == 0) {
     const std::string stepText = EngToText(step, unit, 13);
-    MsgBoxWarning(formatted(messageId, stepText.c_str(), nullptr).c_str(), nullptr);
+    MsgBoxWarning(tvTextWith(messageId, stepText.c_str()).c_str(), nullptr);
     *firstError = fieldId;
   }
   if (step > 0) {
@@ -246,16 +250,8 @@ bool readLong(CDlgBase& dlg, long* value, unsigned nameId, long minimum, long ma
   if (minimum != maximum && (*value < minimum || *value > maximum)) bad = true;
   if (bad && nameId) {
     const std::string name = stimText(nameId);
-    std::string text;
-    if (minimum == maximum) {
-      text = formatted(kTextInvalidLong, name.c_str(), nullptr);
-    } else {
-      const std::string pattern = stimText(kTextLongRange);
-      const int n = std::snprintf(nullptr, 0, pattern.c_str(), name.c_str(), minimum, maximum);
-      text.assign(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
-      std::snprintf(text.data(), text.size(), pattern.c_str(), name.c_str(), minimum, maximum);
-      text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    }
+    const std::string text = minimum == maximum ? tvTextWith(kTextInvalidLong, name.c_str())
+                                                : formatted(kTextLongRange, name.c_str(), minimum, maximum);
     MsgBoxWarning(text.c_str(), nullptr);
   }
   if (minimum != maximum) {

@@ -10,6 +10,7 @@
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/texts/plot_texts.h"
+#include "tivak/commands/command_files.h"
 #include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/model/stim_object.h"
@@ -24,16 +25,6 @@ constexpr unsigned kTextRenamePrompt = 8178;
 constexpr unsigned kTextReplaceQuestion = 8196;
 constexpr unsigned kTextWarningCaption = 8226;
 
-std::string withText(unsigned id, const char* text) {
-  const std::string pattern = stimText(id);
-  const int n = std::snprintf(nullptr, 0, pattern.c_str(), text);
-  if (n < 0) return pattern;
-  std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), pattern.c_str(), text);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
 int classOf(const stimBase& stimulus) { return stimKindRow(stimulus.kind).domain; }
 
 // The first blank-separated word of text, and what follows it.
@@ -44,8 +35,9 @@ std::string firstWord(const std::string& text, std::string* rest) {
     return "";
   }
   const std::size_t end = text.find_first_of(" \t", start);
+  std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
   if (rest) *rest = end == std::string::npos ? "" : text.substr(end);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return word;
 }
 
 }  // namespace
@@ -75,7 +67,7 @@ int renameStimDialog::run(HWND owner) {
 
 int renameStimDialog::OnInitDialog() {
   if (m_hasCaption) SetTitle(m_caption.c_str());
-  SetItemText(kPromptText, withText(kTextRenamePrompt, m_stimulus ? m_stimulus->name.c_str() : "").c_str());
+  SetItemText(kPromptText, tvTextWith(kTextRenamePrompt, m_stimulus ? m_stimulus->name.c_str() : "").c_str());
   LimitItemText(kNameField, kRenameNameRoom - 1);
   SetItemText(kNameField, m_newName.c_str());
   FocusItem(kNameField);
@@ -102,7 +94,7 @@ int renameStimDialog::OnButton(int id) {
       return 1;
     }
     if (namesake(name) &&
-        MsgBoxYesNo(stimText(kTextWarningCaption), withText(kTextReplaceQuestion, name.c_str()).c_str(), m_hWnd, 2) !=
+        MsgBoxYesNo(stimText(kTextWarningCaption), tvTextWith(kTextReplaceQuestion, name.c_str()).c_str(), m_hWnd, 2) !=
             MSGBOX_YES)
       return 1;
     m_newName = name;
@@ -153,11 +145,11 @@ void renameStimDialog::Replay() {
     apply();
     m_stimulus = nullptr;
     m_newName.clear();
-    std::string rest;
+    std::string afterName, afterKind;
     const std::string text = stimNormalised(line);
-    const std::string name = firstWord(text, &rest);
-    const std::string kindWord = firstWord(rest, &rest);
-    const std::string newName = firstWord(rest, nullptr);
+    const std::string name = firstWord(text, &afterName);
+    const std::string kindWord = firstWord(afterName, &afterKind);
+    const std::string newName = firstWord(afterKind, nullptr);
     // The kind word names the family the name is looked up in; a bus range
     // written after the name is not part of it.
     const int kind = kindFromName(kindWord.c_str());
