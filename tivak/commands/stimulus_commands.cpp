@@ -685,8 +685,8 @@ void stimulusRename(tvMenu& menu) {
       if (answer == MSGBOX_CANCEL) break;
       if (answer == MSGBOX_OK) library.setModified(true);
     }
-    CommandLogPrintf("OK\n");
   }
+  CommandLogPrintf("OK\n");
   for (stimBase* s = library.stimuli(); s; s = s->nameNext) StimPlotRenameTraces(s, &library);
   StimPlotRepaintWindows(&library, false);
   refreshLists(menu);

@@ -439,4 +439,33 @@ TEST_F(StimulusCommands, CopyBringsStimuliWithTheirParametersFromAnotherFile) {
   EXPECT_EQ(State().library()->findStimulus("V1", 1u, kStimLiveFlags)->kind, 2);
 }
 
+// Change_Type of the one selected row from a command file: the PULSE V1
+// becomes a PWL of the same name in the library and the row, the old one
+// is gone; the line logged is the new stimulus's name and kind. Rename
+// from a command file reads the dialog's series and the plot follows.
+TEST_F(StimulusCommands, ChangeTypeKeepsTheNameAndRenameRenamesTheRow) {
+  dir.write("work/a.stl", "* header\n;!Stimulus Get\n;! V1 Analog\n;!Ok\n" + kLibrary);
+  ASSERT_EQ(commands->fileOpen(dir.win("work/a.stl").c_str(), kTvOpenAllMessages), 1);
+  stimBase* old = State().library()->findStimulus("V1", 1u, kStimLiveFlags);
+  ASSERT_NE(old, nullptr);
+  Play("Trace Select\nPlot 1\nY_Axis 1\nV1\n");
+  // The Edit menu's update enables the row while one row is selected; here
+  // the test does.
+  menu->enableItem(kTvGroupStimulus, kTvStimulusChangeType & 0xFFu);
+  const std::string log = Play("Stimulus Change_Type\nV1 PWL\nOK\n", true);
+  EXPECT_EQ(log, "Stimulus Change_Type\nV1 PWL\nOK\n");
+  stimBase* now = State().library()->findStimulus("V1", 1u, kStimLiveFlags);
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, old);
+  EXPECT_EQ(now->kind, 3);
+  EXPECT_EQ(State().plot(0).analog[0], now);
+  EXPECT_TRUE(State().isModified());
+
+  EXPECT_EQ(Play("Stimulus Rename\nV1 PWL VIN\nOK\n", true), "Stimulus Rename\nV1 PWL VIN\nOK\n");
+  EXPECT_EQ(State().library()->findStimulus("V1", 3u, kStimLiveFlags), nullptr);
+  EXPECT_EQ(State().library()->findStimulus("VIN", 1u, kStimLiveFlags), now);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"A:VIN"}));
+  EXPECT_STREQ(PlotOf().yAxes[0]->traces[0]->text, "VIN");
+}
+
 }  // namespace stimulus_commands_test
