@@ -5,14 +5,90 @@
 // display brought up to date, the lines recorded.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tivak/dialogs/dialog_values.h"
+#include "tivak/model/bus_value.h"
 #include "zovad/dialogs/cmd_dialog.h"
 
 class stimDigital;
+class stimElement;
 class stimRepeat;
+class stimTransition;
 struct stimRowEntry;
+
+// One transition of a STIM or BUS stimulus: "DLGDIGTRANS" (its start, its
+// value, set / increment / decrement, whether later transitions move with
+// it) or, when a transition ends the state it starts, "DLGDIGSTATE" (the
+// state's duration instead of the shift switch). OK checks the fields and
+// writes them into the tree; the dialog is not replayed.
+class digTransitionDialog : public RadixDialog {
+ public:
+  static constexpr int kSummary = 601;
+  static constexpr int kStart = 301;
+  static constexpr int kDuration = 302;
+  static constexpr int kShift = 201;
+  static constexpr int kValueLabel = 602;
+  static constexpr int kValue = 801;
+  static constexpr int kSet = 101;
+  static constexpr int kIncrement = 102;
+  static constexpr int kDecrement = 103;
+  static constexpr int kTextRoom = 1000;
+
+  // selected is an element of stimulus's tree in plot plotIndex: the
+  // dialog edits it when it is a transition (set, increment, decrement) in
+  // a block; else it has no template and cannot open.
+  digTransitionDialog(stimDigital& stimulus, stimElement* selected, int plotIndex);
+
+  bool canOpen() const { return m_transition != nullptr; }
+  bool editsState() const { return m_next != nullptr; }
+  double minStep() const { return m_minStep; }
+
+  int OnInitDialog() override;
+  int OnButton(int id) override;
+  // A playing command file cannot drive this dialog: it says so for the
+  // line it reads, and the answer stays 0.
+  void Replay() override;
+  // Where OK or Cancel left the dialog: it opens there again.
+  DlgPosition* GetPositionRecord() override;
+
+ private:
+  // The time of a field in the user's form: "+" for an offset, cycles
+  // with 'c' when the times count in cycles.
+  std::string timeText(double seconds, bool offset) const;
+  // A time field's number in seconds: false with the text when it cannot be
+  // read or names cycles without a time step (then *cyclesRefused is set).
+  bool readTime(int id, double* seconds, bool* offset, bool* cycles, std::string* text, bool* cyclesRefused);
+  // The two forms of a limit for the range messages.
+  std::string limitText(double absolute, double offset, bool offsetEntry, bool cycles) const;
+  void updateValueLabel();
+  // Shows the message over the dialog, focuses id and selects its text.
+  int refuse(const std::string& message, int id);
+  void writeBack(int type, const busValue& value, double offset, bool offsetEntry, bool cycles, double duration,
+                 bool shift);
+
+  stimDigital& m_stimulus;
+  stimTransition* m_transition = nullptr;
+  stimTransition* m_next = nullptr;
+  int m_plot = 0;
+  double m_minStep = 1e-15;
+  double m_timestep = 0;
+  double m_absTime = 0;
+  double m_ownOffset = 0;
+  double m_referenceTime = 0;
+  double m_duration = 0;
+  double m_offsetUpper = 0;
+  std::uint32_t m_neighbours = 0;
+  bool m_oneBit = false;
+  bool m_relative = false;
+  bool m_inCycles = false;
+  bool m_shift = false;
+};
+
+// The positivity test of a time step: above 0, and |t| * 1e12 at least
+// 1e-8 and larger than |t|.
+bool timestepUsable(double t);
 
 class repeatLoopDialog : public CCmdDialog {
  public:

@@ -116,6 +116,8 @@ class stimLibrary : public FileCache, public stimLibraryLink {
   int setMarked(stimBase* entry, bool on);
   stimBase* findMarked(stimBase* after) const;
   void backupParameters();
+  // One step of the change counter the views read (after 32002 comes 3).
+  void stepChangeCounter() { stepCounter(); }
   void commitParameters();
   void clearParameters();
   void clearBackup();

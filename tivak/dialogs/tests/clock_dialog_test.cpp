@@ -127,6 +127,37 @@ TEST_F(DigitalDialogs, ClockFormSwitchConvertsPeriodAndOnTimeToFrequencyAndDutyC
   EXPECT_TRUE(state->isModified());
 }
 
+TEST_F(DigitalDialogs, ClockRecordedLinesReplayToTheSameClock) {
+  // Shown: the form switched to frequency and a duty cycle of 50 typed;
+  // the recorded lines then played to a fresh 20n/10n clock.
+  stimDigital clock("CLK", kStimClock, 1);
+  makeClock(clock, kClockPeriodForm, "20n", "10n");
+  {
+    clockDialog dialog(clock, 0);
+    td::QueueDialogScript([&](HWND dlg) {
+      click(dlg, clockDialog::kFrequencyForm);
+      SetDlgItemText(dlg, 302, "50");
+      click(dlg, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  const Lines lines = recorded();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "<dutycycle> 0.5");
+  stimDigital again("CLK", kStimClock, 1);
+  makeClock(again, kClockPeriodForm, "20n", "10n");
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  play(text);
+  {
+    clockDialog dialog(again, 0);
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  EXPECT_EQ(again.clockVariant, kClockFrequencyForm);
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(param(again, n), param(clock, n)) << n;
+  EXPECT_EQ(recorded(), lines);
+}
+
 TEST_F(DigitalDialogs, ClockApplyThenCancelPutsTheClockBackUnmodified) {
   stimDigital clock("CLK", kStimClock, 1);
   makeClock(clock, kClockPeriodForm, "20n", "10n");

@@ -107,6 +107,40 @@ TEST_F(DigitalDialogs, BusAttributesReplaysItsLinesAndRecordsWhatChanged) {
   }
 }
 
+TEST_F(DigitalDialogs, BusAttributesRecordedLinesReplayToTheSameRow) {
+  // Shown: width 40, Octal, repeat bars on; the recorded lines then played
+  // to a fresh row of the same bus.
+  stimDigital bus("DATA", kStimBus, 8);
+  addRow(bus, kRadixHex, 0);
+  {
+    busAttributesDialog dialog(0, 0, nullptr);
+    td::QueueDialogScript([&](HWND dlg) {
+      SetDlgItemText(dlg, busAttributesDialog::kWidth, "40");
+      SendDlgItemMessage(dlg, busAttributesDialog::kRadix, CB_SETCURSEL, 1, 0);  // Hexadecimal, Octal, Binary
+      SendMessage(dlg, WM_COMMAND, MAKEWPARAM(busAttributesDialog::kRadix, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(GetDlgItem(dlg, busAttributesDialog::kRadix)));
+      click(dlg, busAttributesDialog::kRepeatBars);
+      click(dlg, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  const Lines lines = recorded();
+  EXPECT_EQ(lines, (Lines{"Octal", "Width 40", "Repeat", "OK"}));
+  stimDigital again("DATA", kStimBus, 8);
+  state->plot(0).digital[0] = stimRowEntry{&again, kRadixHex, 0};
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  play(text);
+  {
+    busAttributesDialog dialog(0, 0, nullptr);
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  EXPECT_EQ(again.width(), 40);
+  EXPECT_EQ(state->plot(0).digital[0].radix, kRadixOct);
+  EXPECT_EQ(state->plot(0).digital[0].flags & kStimRowShowRepeats, kStimRowShowRepeats);
+  EXPECT_EQ(recorded(), lines);
+}
+
 // A stimulus whose tree is: 0 at time 0, then a loop of count 3 holding
 // one transition 5 after the loop's start.
 struct LoopStimulus {
