@@ -1,9 +1,7 @@
 // The Stimulus commands on real plot windows: a headless frame with its MDI
 // client, the editor's plot host, the File and Stimulus handlers on one
-// menu, command files played through it. The get-stimulus dialog is a
-// double that replays as the dialog does (a stimulus list line, then the
-// answer word) or answers a preset list; the new-stimulus dialog is the
-// program's. Libraries are written by hand; what the plots show is read
+// menu, command files played through it, the program's dialogs replaying
+// their lines. Libraries are written by hand; what the plots show is read
 // from the window states, what was saved with the batch reader.
 #include <gtest/gtest.h>
 
@@ -181,24 +179,8 @@ class StimulusCommands : public ::testing::Test {
     menu->host().mdiClient = [this] { return client; };
     files = std::make_unique<tvMenuCommandFiles>(*menu);
     commands = installFileCommands(*menu);
-    // The program's dialogs, the get-stimulus dialog's double beside them.
-    tvStimulusDialogs dialogs = programStimulusDialogs();
-    dialogs.getStimulus = [this](stimLibrary&, const char* caption, int, std::string* answer) {
-      captions.push_back(caption ? caption : "");
-      if (CommandSource* source = g_playback.active) {
-        char line[kCommandLineRoom] = "";
-        if (!source->ReadLine(line, sizeof line)) return 2;
-        *answer = line;
-        char word[kCommandLineRoom] = "";
-        if (!source->ReadLine(word, sizeof word)) return 2;
-        const int code = LookupAnswerWord(word);
-        if (code != 2) CommandLogPrintf("%s\n%s\n", answer->c_str(), word);
-        return code;
-      }
-      *answer = presetList;
-      return 1;
-    };
-    useStimulusDialogs(dialogs);
+    // The program's dialogs, each replaying its lines.
+    useProgramStimulusDialogs();
     installStimulusCommands(*menu);
     menu->applyStartState(false, false);
   }
@@ -256,8 +238,6 @@ class StimulusCommands : public ::testing::Test {
   std::unique_ptr<tvMenu> menu;
   std::unique_ptr<tvMenuCommandFiles> files;
   tvFileCommands* commands = nullptr;
-  std::string presetList;
-  std::vector<std::string> captions;
 };
 
 // A library's display block replays through Stimulus Get: the reopened
@@ -406,7 +386,6 @@ TEST_F(StimulusCommands, CopyBringsStimuliWithTheirParametersFromAnotherFile) {
   // The list line names each copied stimulus with its own kind word (an
   // 8-bit STIM is read as a BUS).
   EXPECT_EQ(log, "Stimulus Copy\n" + other + "\nOK\nB2 BUS V2 SIN \nOK\n");
-  EXPECT_EQ(captions, (std::vector<std::string>{"Copy Stimulus"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"D:B2", "A:V2"}));
   Play("File Save\nOK\n");
   auto tool = [](std::vector<std::string> args) {
