@@ -21,6 +21,7 @@
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window_list.h"
 #include "plot/window/trace_selection.h"
 #include "plot/window/window_layout.h"
@@ -199,8 +200,11 @@ void settlePlotMode(int plotIndex) {
   if (p->digital) layoutDigitalRows(plotIndex);
 }
 
+// The current window laid out and drawn again whole (nothing while its
+// drawing is off).
 void redrawWindow(stimWindowState& state) {
-  if (state.window && state.window->hwnd) InvalidateRect(state.window->hwnd, nullptr, TRUE);
+  if (!state.drawing || !state.window || state.records != CurrentPlotData()) return;
+  PlotRedrawAll();
 }
 
 void refreshLists(tvMenu& menu) { menu.refreshFrameMenus(); }
