@@ -327,6 +327,19 @@ TEST_F(StimulusCommands, StimulusNewMakesTheBusAndShowsItsRow) {
   EXPECT_TRUE(PlotOf().digital->traces[0]->selected);
 }
 
+// A stimulus made by Stimulus New whose attributes dialog is cancelled is
+// taken out of the plot and the library again; OK keeps it.
+TEST_F(StimulusCommands, CancellingTheNewStimulusEditorRemovesItAgain) {
+  dir.write("work/a.stl", kLibrary);
+  ASSERT_EQ(commands->fileOpen(dir.win("work/a.stl").c_str(), kTvOpenAllMessages), 1);
+  Play("Stimulus New\nV5 SIN\nOK\nCancel\n");
+  EXPECT_EQ(State().library()->findStimulus("V5", 3u, kStimLiveFlags), nullptr);
+  EXPECT_TRUE(Rows().empty());
+  Play("Stimulus New\nV6 SIN\nOK\nOK\n");
+  EXPECT_NE(State().library()->findStimulus("V6", 1u, kStimLiveFlags), nullptr);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"A:V6"}));
+}
+
 // Select by name from a command file: the row is selected and the
 // selection logged in the form the command reads; bad lines are reported.
 TEST_F(StimulusCommands, SelectByNameSelectsTheRowAndBadLinesAreReported) {
