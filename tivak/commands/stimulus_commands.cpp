@@ -404,11 +404,6 @@ int runGetDialog(stimLibrary& library, const char* caption, int family, std::str
   return g_dialogs.getStimulus(library, caption, family, answer);
 }
 
-int editorFamily() {
-  // The editor's analog/digital setting has no key of its own here: both.
-  return kFamilyBoth;
-}
-
 void startPointEditing(tvMenu& menu, stimWindowState& state) {
   endEditTools(state);
   menu.postEditAdd();
@@ -568,7 +563,8 @@ void stimulusCopy(tvMenu& menu) {
   {
     RecordingAside aside;
     const std::string caption = text(kTextCopyCaption);
-    if (runGetDialog(*other, caption.c_str(), editorFamily(), &list) == MSGBOX_CANCEL) {
+    // Both families: the editor has no analog/digital setting of its own.
+    if (runGetDialog(*other, caption.c_str(), kFamilyBoth, &list) == MSGBOX_CANCEL) {
       CommandLogPrintf("Cancel\n");
       return;
     }
