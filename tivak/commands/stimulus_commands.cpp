@@ -563,8 +563,9 @@ void stimulusCopy(tvMenu& menu) {
   {
     RecordingAside aside;
     const std::string caption = text(kTextCopyCaption);
-    // Both families: the editor has no analog/digital setting of its own.
-    if (runGetDialog(*other, caption.c_str(), kFamilyBoth, &list) == MSGBOX_CANCEL) {
+    const int allowed = stimOptionAllowAD();
+    const int family = allowed == kAllowAnalog ? kFamilyAnalog : allowed == kAllowDigital ? kFamilyDigital : kFamilyBoth;
+    if (runGetDialog(*other, caption.c_str(), family, &list) == MSGBOX_CANCEL) {
       CommandLogPrintf("Cancel\n");
       return;
     }
