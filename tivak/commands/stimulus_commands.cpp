@@ -21,6 +21,7 @@
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window_list.h"
 #include "plot/window/trace_selection.h"
 #include "plot/window/window_layout.h"
@@ -199,8 +200,11 @@ void settlePlotMode(int plotIndex) {
   if (p->digital) layoutDigitalRows(plotIndex);
 }
 
+// The current window laid out and drawn again whole (nothing while its
+// drawing is off).
 void redrawWindow(stimWindowState& state) {
-  if (state.window && state.window->hwnd) InvalidateRect(state.window->hwnd, nullptr, TRUE);
+  if (!state.drawing || !state.window || state.records != CurrentPlotData()) return;
+  PlotRedrawAll();
 }
 
 void refreshLists(tvMenu& menu) { menu.refreshFrameMenus(); }
@@ -400,11 +404,6 @@ int runGetDialog(stimLibrary& library, const char* caption, int family, std::str
   return g_dialogs.getStimulus(library, caption, family, answer);
 }
 
-int editorFamily() {
-  // The editor's analog/digital setting has no key of its own here: both.
-  return kFamilyBoth;
-}
-
 void startPointEditing(tvMenu& menu, stimWindowState& state) {
   endEditTools(state);
   menu.postEditAdd();
@@ -564,7 +563,9 @@ void stimulusCopy(tvMenu& menu) {
   {
     RecordingAside aside;
     const std::string caption = text(kTextCopyCaption);
-    if (runGetDialog(*other, caption.c_str(), editorFamily(), &list) == MSGBOX_CANCEL) {
+    const int allowed = stimOptionAllowAD();
+    const int family = allowed == kAllowAnalog ? kFamilyAnalog : allowed == kAllowDigital ? kFamilyDigital : kFamilyBoth;
+    if (runGetDialog(*other, caption.c_str(), family, &list) == MSGBOX_CANCEL) {
       CommandLogPrintf("Cancel\n");
       return;
     }
@@ -685,8 +686,8 @@ void stimulusRename(tvMenu& menu) {
       if (answer == MSGBOX_CANCEL) break;
       if (answer == MSGBOX_OK) library.setModified(true);
     }
-    CommandLogPrintf("OK\n");
   }
+  CommandLogPrintf("OK\n");
   for (stimBase* s = library.stimuli(); s; s = s->nameNext) StimPlotRenameTraces(s, &library);
   StimPlotRepaintWindows(&library, false);
   refreshLists(menu);

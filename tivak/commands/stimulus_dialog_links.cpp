@@ -3,10 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "common/msgbox.h"
 #include "plot/commands/command_file.h"
 #include "tivak/commands/stimulus_commands.h"
+#include "tivak/dialogs/attributes_dialog.h"
+#include "tivak/dialogs/clock_dialog.h"
+#include "tivak/dialogs/digital_dialogs.h"
+#include "tivak/dialogs/get_stimulus_dialog.h"
 #include "tivak/dialogs/new_stimulus_dialog.h"
 #include "tivak/dialogs/rename_dialog.h"
+#include "tivak/model/stim_analog.h"
+#include "tivak/model/stim_digital.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/view/stim_document.h"
 
@@ -78,6 +85,27 @@ tvStimulusDialogs programStimulusDialogs() {
     const int answer = dialog.run(nullptr);
     *renamed = dialog.renameCount();
     return answer;
+  };
+  dialogs.getStimulus = [](stimLibrary& library, const char* caption, int family, std::string* answer) {
+    // The families shown hold from one question to the next.
+    static int filter = kGetAnalog | kGetDigital;
+    const int excluded = family == 1 ? kGetDigital : family == 2 ? kGetAnalog : 0;
+    getStimulusDialog dialog(&filter, nullptr, &library, caption, excluded);
+    const int result = dialog.DoModal(nullptr);
+    if (result != MSGBOX_CANCEL) dialog.takeAnswer(answer);
+    return result;
+  };
+  dialogs.editAttributes = [](stimBase* stimulus, int plotIndex) {
+    stimAttributesDialog dialog(*static_cast<stimAnalog*>(stimulus), plotIndex, nullptr);
+    return dialog.DoModal(nullptr);
+  };
+  dialogs.editClock = [](stimBase* stimulus, int plotIndex) {
+    clockDialog dialog(*static_cast<stimDigital*>(stimulus), plotIndex);
+    return dialog.DoModal(nullptr);
+  };
+  dialogs.editBus = [](int plotIndex, int row) {
+    busAttributesDialog dialog(plotIndex, row, nullptr);
+    return dialog.DoModal(nullptr);
   };
   return dialogs;
 }

@@ -201,5 +201,49 @@ TEST_F(TivakLinkRoad, AReceivedOpenOfAFileAnotherEditorHoldsWarnsAndOpensNoWindo
   EXPECT_EQ(hub_peer::HeldModes(c, IdFromHwnd(frame)), 0);
 }
 
+// The texts the schematic editor sends for a stimulus port without a
+// stimulus (schematic/commands/tests/stimulus_commands_test.cpp checks
+// them on its side): "File New" of the design's library, then "Stimulus
+// New" with the port's name and STIM. The library is written at once, the
+// schematic editor is told twice (the inner open, then the new file), no
+// box is shown, and the plot shows the port's row, as the save's display
+// block says. A bus port's "S1[8] bus" makes an 8-bit bus.
+TEST_F(TivakLinkRoad, ANewStimulusForAPortIsMadeAndShownWithoutAQuestion) {
+  kstv::testing::Watchdog dog(180);
+  const DWORD schematic = StartPeer();
+  ASSERT_NE(schematic, 0u);
+  HWND frame = StartEditor({});
+  ASSERT_NE(frame, nullptr);
+  const std::string b = dir_.win("work/b.stl"), c = dir_.win("work/c.stl");
+  IpcNotify(kIpcCmdAppText, ("File New\n" + b + "\nOK\nStimulus New\nS1 STIM\nOK").c_str(), frame);
+  std::vector<std::string> notices;
+  EXPECT_TRUE(td::WaitUntil(
+      [&] {
+        notices = hub_peer::ReceivedTexts(peerLog_, kIpcCmdAppText);
+        return notices.size() >= 2;
+      },
+      30000));
+  EXPECT_EQ(notices, (std::vector<std::string>{"OKtoAddStimuli " + b, "OKtoAddStimuli " + b}));
+  EXPECT_TRUE(std::filesystem::exists(dir_.host("work/b.stl")));
+  IpcNotify(kIpcCmdAppText, ("File Save\n" + b + "\nOK").c_str(), frame);
+  EXPECT_TRUE(td::WaitUntil([&] { return dir_.read("work/b.stl").find(";! S1 Digital") != std::string::npos; }, 30000))
+      << dir_.read("work/b.stl");
+
+  // The file as it is on disk, empty while it is not there.
+  auto onDisk = [this](const char* name) {
+    return std::filesystem::exists(dir_.host(name)) ? dir_.read(name) : std::string();
+  };
+  IpcNotify(kIpcCmdAppText, ("File New\n" + c + "\nOK\nStimulus New\nS1[8] bus\nOK\nFile Save\n" + c + "\nOK").c_str(),
+            frame);
+  EXPECT_TRUE(td::WaitUntil([&] { return onDisk("work/c.stl").find(";! S1 Digital") != std::string::npos; }, 30000))
+      << onDisk("work/c.stl");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({hub_peer::BinDir() + "kstv-stimtool", "events", c, "S1"}, &out, true, 60000), 0)
+      << out;
+  // One value of eight bits, all 0, at time 0.
+  EXPECT_EQ(out, "0 00000000\n");
+  EXPECT_EQ(dir_.read("work/tivak.err").find("message box"), std::string::npos) << dir_.read("work/tivak.err");
+}
+
 }  // namespace tivak_link_road_test
 }  // namespace

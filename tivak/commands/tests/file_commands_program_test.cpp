@@ -94,4 +94,78 @@ TEST(FileCommandsProgram, ACommandFilesOpenSaveAndCloseWriteTheLibraryAsTheBatch
   EXPECT_EQ(KernelFakeTimeActive(), fixedHere);
 }
 
+
+// The Stimulus commands from a start-up command file: a new library gets a
+// bus and a clock through Stimulus New and is saved and closed. The file
+// holds the display block that names both rows and their statements;
+// kstv-stimtool, which reads the file with the batch reader, gives the
+// bus's one change and the clock's changes. The log of that run, played
+// from a clean start, writes the same bytes (one fixed clock for both runs).
+class StimulusCommandsProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DISPLAY", "headless", 1);
+    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+    setenv("KSTV_FAKE_TIME", "1800000000", 1);
+    DesktopReset();
+  }
+  void TearDown() override { unsetenv("KSTV_FAKE_TIME"); }
+
+  // Runs tivak with args until library was written and no plot window is
+  // left, then closes it: whether it ended with 0.
+  bool RunUntilWritten(const std::vector<std::string>& args, const std::string& library) {
+    kstv::testing::ChildProcesses children;
+    std::vector<std::string> all{Program("tivak"), "-i", dir.host("work/kstv.ini")};
+    all.insert(all.end(), args.begin(), args.end());
+    const pid_t pid = children.Spawn(all);
+    HWND frame = nullptr;
+    const bool up = td::WaitUntil(
+        [&] {
+          const std::vector<HWND> found = td::FindWindows("TivakWnd", nullptr);
+          frame = found.empty() ? nullptr : found.front();
+          return frame != nullptr;
+        },
+        60000);
+    const bool written =
+        up && td::WaitUntil([&] { return ReadAll(library).find("written on") != std::string::npos; }, 60000);
+    const bool closed = written && td::WaitUntil([&] { return td::FindWindows("PWplot", nullptr).empty(); }, 20000);
+    if (frame) PostMessage(frame, WM_CLOSE, 0, 0);
+    return WaitForExit(pid, 60000) == 0 && closed;
+  }
+
+  kstv::testing::TestDir dir;
+};
+
+TEST_F(StimulusCommandsProgram, ANewBusAndClockAreSavedWithTheirRowsAndTheLogReplaysToTheSameBytes) {
+  const std::string library = dir.win("work/a.stl");
+  dir.write("work/run1.cmd", "File New\n" + library +
+                                 "\nOK\n"
+                                 "Stimulus New\nDATA[4]=0 BUS\nOK\n"
+                                 "Stimulus New\nCLK CLOCK\nOK\n<period> 20n\n<ontime> 10n\nOK\n"
+                                 "File Save\nOK\nFile Close\nOK\n");
+  ASSERT_TRUE(RunUntilWritten({"-c", dir.host("work/run1.cmd"), "-l", dir.host("work/rec")}, dir.host("work/a.stl")));
+  const std::string first = ReadAll(dir.host("work/a.stl"));
+  // The block names the row the plot showed; the statement is the 4-bit
+  // bus with its one assignment of 0 at time 0.
+  EXPECT_NE(first.find(";!Stimulus Get\r\n;! DATA Digital CLK Digital\r\n;!Ok\r\n"), std::string::npos) << first;
+  // The clock's statement: period 20n, on time 10n, from 0 at time 0.
+  EXPECT_NE(first.find(".STIMULUS CLK STIM (1, 1) ;! CLOCKP 20n 10n 0 0\r\n"), std::string::npos) << first;
+  EXPECT_NE(first.find(".STIMULUS DATA STIM (4, 1111)"), std::string::npos) << first;
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({Program("kstv-stimtool"), "events", library, "DATA"}, &out, true), 0) << out;
+  EXPECT_EQ(out, "0 0000\n");
+  ASSERT_EQ(kstv::testing::RunCapture({Program("kstv-stimtool"), "events", library, "CLK", "50n"}, &out, true), 0) << out;
+  // Low from 0, high after the first 10n, then every 10n the other level
+  // (on time 10n of a 20n period), up to 50n.
+  EXPECT_EQ(out, "0 0\n1e-08 1\n2e-08 0\n3e-08 1\n4e-08 0\n5e-08 1\n");
+
+  // The log's lines are the command file's: played again on a clean start
+  // they write the same file.
+  const std::string log = ReadAll(dir.host("work/rec.log"));
+  EXPECT_NE(log.find("Stimulus New\nDATA[4]=0 BUS\nOK\n"), std::string::npos) << log;
+  std::remove(dir.host("work/a.stl").c_str());
+  ASSERT_TRUE(RunUntilWritten({"-c", dir.host("work/rec.log")}, dir.host("work/a.stl")));
+  EXPECT_EQ(ReadAll(dir.host("work/a.stl")), first);
+}
+
 }  // namespace

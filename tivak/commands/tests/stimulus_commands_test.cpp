@@ -1,9 +1,7 @@
 // The Stimulus commands on real plot windows: a headless frame with its MDI
 // client, the editor's plot host, the File and Stimulus handlers on one
-// menu, command files played through it. The get-stimulus dialog is a
-// double that replays as the dialog does (a stimulus list line, then the
-// answer word) or answers a preset list; the new-stimulus dialog is the
-// program's. Libraries are written by hand; what the plots show is read
+// menu, command files played through it, the program's dialogs replaying
+// their lines. Libraries are written by hand; what the plots show is read
 // from the window states, what was saved with the batch reader.
 #include <gtest/gtest.h>
 
@@ -181,24 +179,8 @@ class StimulusCommands : public ::testing::Test {
     menu->host().mdiClient = [this] { return client; };
     files = std::make_unique<tvMenuCommandFiles>(*menu);
     commands = installFileCommands(*menu);
-    // The program's dialogs, the get-stimulus dialog's double beside them.
-    tvStimulusDialogs dialogs = programStimulusDialogs();
-    dialogs.getStimulus = [this](stimLibrary&, const char* caption, int, std::string* answer) {
-      captions.push_back(caption ? caption : "");
-      if (CommandSource* source = g_playback.active) {
-        char line[kCommandLineRoom] = "";
-        if (!source->ReadLine(line, sizeof line)) return 2;
-        *answer = line;
-        char word[kCommandLineRoom] = "";
-        if (!source->ReadLine(word, sizeof word)) return 2;
-        const int code = LookupAnswerWord(word);
-        if (code != 2) CommandLogPrintf("%s\n%s\n", answer->c_str(), word);
-        return code;
-      }
-      *answer = presetList;
-      return 1;
-    };
-    useStimulusDialogs(dialogs);
+    // The program's dialogs, each replaying its lines.
+    useProgramStimulusDialogs();
     installStimulusCommands(*menu);
     menu->applyStartState(false, false);
   }
@@ -256,8 +238,6 @@ class StimulusCommands : public ::testing::Test {
   std::unique_ptr<tvMenu> menu;
   std::unique_ptr<tvMenuCommandFiles> files;
   tvFileCommands* commands = nullptr;
-  std::string presetList;
-  std::vector<std::string> captions;
 };
 
 // A library's display block replays through Stimulus Get: the reopened
@@ -347,6 +327,19 @@ TEST_F(StimulusCommands, StimulusNewMakesTheBusAndShowsItsRow) {
   EXPECT_TRUE(PlotOf().digital->traces[0]->selected);
 }
 
+// A stimulus made by Stimulus New whose attributes dialog is cancelled is
+// taken out of the plot and the library again; OK keeps it.
+TEST_F(StimulusCommands, CancellingTheNewStimulusEditorRemovesItAgain) {
+  dir.write("work/a.stl", kLibrary);
+  ASSERT_EQ(commands->fileOpen(dir.win("work/a.stl").c_str(), kTvOpenAllMessages), 1);
+  Play("Stimulus New\nV5 SIN\nOK\nCancel\n");
+  EXPECT_EQ(State().library()->findStimulus("V5", 3u, kStimLiveFlags), nullptr);
+  EXPECT_TRUE(Rows().empty());
+  Play("Stimulus New\nV6 SIN\nOK\nOK\n");
+  EXPECT_NE(State().library()->findStimulus("V6", 1u, kStimLiveFlags), nullptr);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"A:V6"}));
+}
+
 // Select by name from a command file: the row is selected and the
 // selection logged in the form the command reads; bad lines are reported.
 TEST_F(StimulusCommands, SelectByNameSelectsTheRowAndBadLinesAreReported) {
@@ -406,7 +399,6 @@ TEST_F(StimulusCommands, CopyBringsStimuliWithTheirParametersFromAnotherFile) {
   // The list line names each copied stimulus with its own kind word (an
   // 8-bit STIM is read as a BUS).
   EXPECT_EQ(log, "Stimulus Copy\n" + other + "\nOK\nB2 BUS V2 SIN \nOK\n");
-  EXPECT_EQ(captions, (std::vector<std::string>{"Copy Stimulus"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"D:B2", "A:V2"}));
   Play("File Save\nOK\n");
   auto tool = [](std::vector<std::string> args) {
@@ -437,6 +429,35 @@ TEST_F(StimulusCommands, CopyBringsStimuliWithTheirParametersFromAnotherFile) {
   ASSERT_EQ(MessageBoxLog().size(), 1u);
   EXPECT_EQ(MessageBoxLog()[0], "Warning|A stimulus named 'V1' already exists. \nDo you wish to replace it?");
   EXPECT_EQ(State().library()->findStimulus("V1", 1u, kStimLiveFlags)->kind, 2);
+}
+
+// Change_Type of the one selected row from a command file: the PULSE V1
+// becomes a PWL of the same name in the library and the row, the old one
+// is gone; the line logged is the new stimulus's name and kind. Rename
+// from a command file reads the dialog's series and the plot follows.
+TEST_F(StimulusCommands, ChangeTypeKeepsTheNameAndRenameRenamesTheRow) {
+  dir.write("work/a.stl", "* header\n;!Stimulus Get\n;! V1 Analog\n;!Ok\n" + kLibrary);
+  ASSERT_EQ(commands->fileOpen(dir.win("work/a.stl").c_str(), kTvOpenAllMessages), 1);
+  stimBase* old = State().library()->findStimulus("V1", 1u, kStimLiveFlags);
+  ASSERT_NE(old, nullptr);
+  Play("Trace Select\nPlot 1\nY_Axis 1\nV1\n");
+  // The Edit menu's update enables the row while one row is selected; here
+  // the test does.
+  menu->enableItem(kTvGroupStimulus, kTvStimulusChangeType & 0xFFu);
+  const std::string log = Play("Stimulus Change_Type\nV1 PWL\nOK\n", true);
+  EXPECT_EQ(log, "Stimulus Change_Type\nV1 PWL\nOK\n");
+  stimBase* now = State().library()->findStimulus("V1", 1u, kStimLiveFlags);
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, old);
+  EXPECT_EQ(now->kind, 3);
+  EXPECT_EQ(State().plot(0).analog[0], now);
+  EXPECT_TRUE(State().isModified());
+
+  EXPECT_EQ(Play("Stimulus Rename\nV1 PWL VIN\nOK\n", true), "Stimulus Rename\nV1 PWL VIN\nOK\n");
+  EXPECT_EQ(State().library()->findStimulus("V1", 3u, kStimLiveFlags), nullptr);
+  EXPECT_EQ(State().library()->findStimulus("VIN", 1u, kStimLiveFlags), now);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"A:VIN"}));
+  EXPECT_STREQ(PlotOf().yAxes[0]->traces[0]->text, "VIN");
 }
 
 }  // namespace stimulus_commands_test
