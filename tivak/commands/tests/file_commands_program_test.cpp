@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,13 @@ namespace {
 namespace td = kstv::testdriver;
 
 std::string Program(const char* name) { return kstv::testing::BinaryDir() + "/bin/" + name; }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 int WaitForExit(pid_t pid, int ms) {
   int status = -1;
