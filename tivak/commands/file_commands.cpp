@@ -258,9 +258,8 @@ int tvFileCommands::fileOpen(const char* given, int level) {
   if (!findWindowOfFile(path, true) && openStimulusFile(path.c_str(), level) != kTvOpenDone) return MSGBOX_CANCEL;
   m_windows.addRecentFile(path);
   if (received) {
-    stimNotifyStimuliFile(path.c_str());
-    // The schematic editor refers to the file at once: a new name is
-    // written now, with the empty library it opened with.
+    // The schematic editor refers to the file as soon as it hears of it: a
+    // new name is written first, with the empty library it opened with.
     if (!existed) {
       HWND window = m_windows.current();
       if (stimLibrary* library = window ? m_windows.libraryOf(window) : nullptr) {
@@ -268,6 +267,7 @@ int tvFileCommands::fileOpen(const char* given, int level) {
         writeLibrary(*library, path, m_windows.mainWindow());
       }
     }
+    stimNotifyStimuliFile(path.c_str());
   }
   return MSGBOX_OK;
 }
