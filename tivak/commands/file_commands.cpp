@@ -288,7 +288,7 @@ bool tvFileCommands::settleChanges(HWND window, bool menuLine) {
     return fileSave(false) != 0;
   }
   if (answer == MSGBOX_NO) {
-    library->setModified(false);
+    m_windows.setModified(window, false);
     return true;
   }
   return false;
@@ -388,7 +388,9 @@ int tvFileCommands::fileSave(bool saveAs) {
     m_windows.setFileName(window, target);
     m_windows.addRecentFile(target);
   }
-  library->setModified(false);
+  // Through the document: the hub's mark on the file and the other views'
+  // titles go with the library's own mark.
+  m_windows.setModified(window, false);
   m_windows.setTitle(window, static_cast<const char*>(PathGetFileName(target.c_str())));
   return 1;
 }
