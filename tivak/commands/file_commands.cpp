@@ -258,9 +258,8 @@ int tvFileCommands::fileOpen(const char* given, int level) {
   if (!findWindowOfFile(path, true) && openStimulusFile(path.c_str(), level) != kTvOpenDone) return MSGBOX_CANCEL;
   m_windows.addRecentFile(path);
   if (received) {
-    stimNotifyStimuliFile(path.c_str());
-    // The schematic editor refers to the file at once: a new name is
-    // written now, with the empty library it opened with.
+    // The schematic editor refers to the file as soon as it hears of it: a
+    // new name is written first, with the empty library it opened with.
     if (!existed) {
       HWND window = m_windows.current();
       if (stimLibrary* library = window ? m_windows.libraryOf(window) : nullptr) {
@@ -268,6 +267,7 @@ int tvFileCommands::fileOpen(const char* given, int level) {
         writeLibrary(*library, path, m_windows.mainWindow());
       }
     }
+    stimNotifyStimuliFile(path.c_str());
   }
   return MSGBOX_OK;
 }
@@ -288,7 +288,7 @@ bool tvFileCommands::settleChanges(HWND window, bool menuLine) {
     return fileSave(false) != 0;
   }
   if (answer == MSGBOX_NO) {
-    library->setModified(false);
+    m_windows.setModified(window, false);
     return true;
   }
   return false;
@@ -388,7 +388,9 @@ int tvFileCommands::fileSave(bool saveAs) {
     m_windows.setFileName(window, target);
     m_windows.addRecentFile(target);
   }
-  library->setModified(false);
+  // Through the document: the hub's mark on the file and the other views'
+  // titles go with the library's own mark.
+  m_windows.setModified(window, false);
   m_windows.setTitle(window, static_cast<const char*>(PathGetFileName(target.c_str())));
   return 1;
 }

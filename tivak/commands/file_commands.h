@@ -50,6 +50,9 @@ class tvFileWindows {
   // its plot the keyboard focus.
   virtual void activate(HWND window) = 0;
   virtual stimLibrary* libraryOf(HWND window) = 0;
+  // Marks the window's library changed or not: the library, the hub's mark
+  // on its file and the titles of every window on it.
+  virtual void setModified(HWND window, bool on) = 0;
   // The window's file name: empty for an untitled window.
   virtual std::string fileNameOf(HWND window) = 0;
   virtual void setFileName(HWND window, const std::string& path) = 0;

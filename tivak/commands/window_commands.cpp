@@ -178,6 +178,10 @@ stimLibrary* tvProgramWindows::libraryOf(HWND window) {
   return state ? state->library() : nullptr;
 }
 
+void tvProgramWindows::setModified(HWND window, bool on) {
+  if (stimWindowState* state = stateOf(window)) state->setModified(on);
+}
+
 std::string tvProgramWindows::fileNameOf(HWND window) {
   stimWindowState* state = stateOf(window);
   return state ? state->path() : std::string();

@@ -38,6 +38,7 @@ class tvProgramWindows : public tvFileWindows {
   void makeCurrent(HWND window) override;
   void activate(HWND window) override;
   stimLibrary* libraryOf(HWND window) override;
+  void setModified(HWND window, bool on) override;
   std::string fileNameOf(HWND window) override;
   void setFileName(HWND window, const std::string& path) override;
   std::string titleOf(HWND window) override;

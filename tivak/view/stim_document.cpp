@@ -108,7 +108,9 @@ int stimWindowState::viewCount() const {
 }
 
 void stimWindowState::setModified(bool on) {
-  if (!m_library || m_library->modified() == on) return;
+  // Not only on a change of the library's mark: a save clears that mark
+  // itself, and the hub's mark and the titles are to follow it then too.
+  if (!m_library) return;
   m_library->setModified(on);
   if (!m_path.empty()) {
     if (on)

@@ -57,6 +57,9 @@ class FakeWindows : public tvFileWindows {
     ++activations;
   }
   stimLibrary* libraryOf(HWND window) override { return find(window) ? find(window)->library.get() : nullptr; }
+  void setModified(HWND window, bool on) override {
+    if (stimLibrary* library = libraryOf(window)) library->setModified(on);
+  }
   std::string fileNameOf(HWND window) override { return find(window) ? find(window)->path : std::string(); }
   void setFileName(HWND window, const std::string& path) override { find(window)->path = path; }
   std::string titleOf(HWND window) override { return find(window)->title; }

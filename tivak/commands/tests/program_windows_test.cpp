@@ -194,4 +194,23 @@ TEST_F(ProgramWindows, AWindowClosedWhileACommandFilePlaysHandsItsNumberOn) {
   EXPECT_EQ(g_plotWindowList.Head()->letter, 3);
 }
 
+// A library shown in two views and changed: both titles end with " *".
+// A save of one takes the mark off the library and off every view's
+// title, not only the saved window's.
+TEST_F(ProgramWindows, ASaveTakesTheChangedMarkOffEveryViewOfTheLibrary) {
+  dir.write("work/v.stl", kClocks);
+  const std::string path = dir.win("work/v.stl");
+  auto endsChanged = [](const std::string& t) { return t.size() >= 2 && t.compare(t.size() - 2, 2, " *") == 0; };
+  ASSERT_EQ(commands->fileOpen(path.c_str(), kTvOpenAllMessages), 1);
+  commands->windowNew();
+  const std::vector<HWND> views = windows->windows();
+  ASSERT_EQ(views.size(), 2u);
+  windows->setModified(views[0], true);
+  for (HWND view : views) EXPECT_TRUE(endsChanged(windows->titleOf(view))) << windows->titleOf(view);
+  windows->makeCurrent(views[0]);
+  ASSERT_EQ(commands->fileSave(false), 1);
+  EXPECT_FALSE(windows->libraryOf(views[0])->modified());
+  for (HWND view : views) EXPECT_FALSE(endsChanged(windows->titleOf(view))) << windows->titleOf(view);
+}
+
 }  // namespace program_windows_test
