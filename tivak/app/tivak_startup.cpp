@@ -17,6 +17,7 @@
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/draw_hooks.h"
+#include "plot/window/plot_window_list.h"
 #include "tivak/app/tivak_app_ids.h"
 #include "tivak/app/tivak_frame.h"
 #include "tivak/app/tivak_ipc_client.h"
@@ -151,6 +152,10 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   plotHost->mdiClient = frame->m_mdiClient;
   plotHost->options = options.get();
   SetPlotHost(plotHost.get());
+  // Plot windows paint their plots and take part in activation only once
+  // the program says it runs: without this every window stays blank.
+  const int viewerStartedBefore = g_plotWindowCounters.viewerStarted;
+  g_plotWindowCounters.viewerStarted = 1;
   installFileCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
@@ -219,17 +224,19 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   program.setFrame(nullptr);
   frame.reset();
   SetPlotHost(nullptr);
+  g_plotWindowCounters.viewerStarted = viewerStartedBefore;
   plotHost.reset();
   PlotSetDrawHooks(nullptr, nullptr);
   uninstallFileCommands(*menu);
   commandFiles.reset();
   program.setMenu(nullptr);
   menu.reset();
+  // The program object forgets the help files while it still exists.
+  program.setHelpFiles(nullptr, nullptr);
   programObject.reset();
   setStimEditorOptions(nullptr);
   options.reset();
   wlWindow::setMenuHelpFile(nullptr);
-  program.setHelpFiles(nullptr, nullptr);
   editorHelp.reset();
   simulatorHelp.reset();
   loop.reset();
