@@ -235,11 +235,12 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   commandFiles.reset();
   program.setMenu(nullptr);
   menu.reset();
+  // The program object forgets the help files while it still exists.
+  program.setHelpFiles(nullptr, nullptr);
   programObject.reset();
   setStimEditorOptions(nullptr);
   options.reset();
   wlWindow::setMenuHelpFile(nullptr);
-  program.setHelpFiles(nullptr, nullptr);
   editorHelp.reset();
   simulatorHelp.reset();
   loop.reset();

@@ -385,7 +385,11 @@ int tvFileCommands::fileSave(bool saveAs) {
     stimEndSave(target.c_str());
   if (written != 0) return 0;
   if (newName) {
-    m_windows.setFileName(window, target);
+    // Every view of the library now shows the new file: a view left on the
+    // old name would give back the wrong file when it closes last, and a
+    // later save from it would write the library over the old file.
+    for (HWND each : m_windows.windows())
+      if (m_windows.libraryOf(each) == library) m_windows.setFileName(each, target);
     m_windows.addRecentFile(target);
   }
   // Through the document: the hub's mark on the file and the other views'

@@ -7,6 +7,7 @@
 // later Stimulus Get will.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -289,6 +290,86 @@ TEST(TivakOnScreen, WindowsOpenedFromFilesPaintTheirPlots) {
   }
   ASSERT_EQ(g_opened.size(), 3u);
   for (const OpenedWindow& window : g_opened) EXPECT_GE(window.colours, 3u) << window.title;
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+}
+
+}  // namespace tivak_screen_test
+}  // namespace
+
+namespace {
+namespace tivak_screen_test {
+
+// The program's own windows, nothing placed by hand: the library's window
+// and two more views of it, tiled side by side by Window Tile. Each must
+// show its plot, whose background the engine paints black (the default
+// colours), where an unpainted window shows the MDI client's grey.
+int g_tileStep = 0;
+od::Capture g_tiled;
+std::vector<RECT> g_plotRects;
+
+void NewViewsTileAndCapture(HWND, UINT, std::uintptr_t id, DWORD) {
+  HWND frame = FindWindow(kTivakFrameClass, nullptr);
+  stimWindowState* state = stimWindowState::current();
+  if (!frame || !state || !state->library() || !g_plotWindowList.Head()) return;
+  // One command a tick, as a user would choose them.
+  const UINT commands[] = {5633, 5633, 5636};
+  if (g_tileStep < 3) {
+    SendMessage(frame, WM_COMMAND, commands[g_tileStep++], 0);
+    return;
+  }
+  KillTimer(nullptr, id);
+  td::RunUntilIdle();
+  g_tiled = od::CaptureWindow(frame);
+  RECT frameRect{};
+  GetWindowRect(frame, &frameRect);
+  // The MDI client is the frame's child that holds the plot windows.
+  HWND client = g_plotWindowList.Head() ? GetParent(g_plotWindowList.Head()->hwnd) : nullptr;
+  for (HWND w = client ? GetWindow(client, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
+    RECT r{};
+    GetClientRect(w, &r);
+    POINT corner{0, 0};
+    ClientToScreen(w, &corner);
+    OffsetRect(&r, corner.x - frameRect.left, corner.y - frameRect.top);
+    g_plotRects.push_back(r);
+  }
+  PostMessage(frame, WM_CLOSE, 0, 0);
+}
+
+TEST(TivakOnScreen, ThreeTiledViewsEachPaintTheirPlot) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  dir.write("work/kstv.ini", kIni);
+  dir.write("work/s.stl", kLibrary);
+  const std::string work = dir.win("work");
+  g_tileStep = 0;
+  g_plotRects.clear();
+  {
+    od::HeadlessScreenAsDisplay screen;
+    const std::uintptr_t timer = SetTimer(nullptr, 0, 10, NewViewsTileAndCapture);
+    ASSERT_NE(timer, 0u);
+    tivakWinMain(nullptr, nullptr, {"tivak", "-i", work + "/kstv.ini", work + "/s.stl"}, SW_SHOWNORMAL);
+    KillTimer(nullptr, timer);
+  }
+  ASSERT_EQ(g_plotRects.size(), 3u);
+  ASSERT_GT(g_tiled.width, 0);
+  // The picture for a look at it (a PPM at the path named).
+  if (const char* keep = std::getenv("KSTV_TIVAK_TILED_PPM")) {
+    std::ofstream out(keep, std::ios::binary);
+    out << "P6\n" << g_tiled.width << " " << g_tiled.height << "\n255\n";
+    for (unsigned p : g_tiled.pixels) out << static_cast<char>(p >> 16) << static_cast<char>(p >> 8) << static_cast<char>(p);
+  }
+  for (const RECT& r : g_plotRects) {
+    ASSERT_GT(r.right - r.left, 20);
+    ASSERT_GT(r.bottom - r.top, 20);
+    int black = 0, all = 0;
+    for (int y = std::max(0L, static_cast<long>(r.top)); y < std::min<long>(r.bottom, g_tiled.height); ++y)
+      for (int x = std::max(0L, static_cast<long>(r.left)); x < std::min<long>(r.right, g_tiled.width); ++x, ++all)
+        if ((g_tiled.pixels[static_cast<std::size_t>(y) * g_tiled.width + x] & 0xFFFFFF) == 0) ++black;
+    // Traces, grid dots and labels take a little; the rest is background.
+    EXPECT_GT(black * 2, all) << "window at " << r.left << "," << r.top << ": " << black << " of " << all;
+  }
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
 }

@@ -214,3 +214,30 @@ TEST_F(ProgramWindows, ASaveTakesTheChangedMarkOffEveryViewOfTheLibrary) {
 }
 
 }  // namespace program_windows_test
+
+namespace program_windows_test {
+
+// Save As of a library shown in two views: both views show the new file
+// afterwards, so closing them gives back and finds the file they hold.
+TEST_F(ProgramWindows, SaveAsUnderANewNameRenamesEveryViewOfTheLibrary) {
+  dir.write("work/old.stl", kClocks);
+  const std::string old = dir.win("work/old.stl");
+  const std::string renamed = dir.win("work/new.stl");
+  ASSERT_EQ(commands->fileOpen(old.c_str(), kTvOpenAllMessages), 1);
+  const HWND first = windows->current();
+  commands->windowNew();
+  const HWND second = windows->current();
+  ASSERT_NE(first, second);
+  // The save's answer (the current window), then the dialog's name and answer.
+  dir.write("work/save.cmd", "OK\n" + renamed + "\nOK\n");
+  CommandFile source(dir.win("work/save.cmd").c_str());
+  g_playback.active = g_playback.running = &source;
+  EXPECT_EQ(commands->fileSave(true), 1);
+  g_playback.active = g_playback.running = nullptr;
+  EXPECT_TRUE(dir.exists("work/new.stl"));
+  EXPECT_EQ(windows->fileNameOf(first), renamed);
+  EXPECT_EQ(windows->fileNameOf(second), renamed);
+  EXPECT_EQ(commands->findWindowOfFile(old, false), nullptr);
+}
+
+}  // namespace program_windows_test
