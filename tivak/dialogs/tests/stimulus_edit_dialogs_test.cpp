@@ -38,9 +38,11 @@ Lines listLines(HWND dlg, int id) {
   Lines lines;
   const LRESULT n = SendDlgItemMessage(dlg, id, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i) {
-    char line[600] = "";
-    SendDlgItemMessage(dlg, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-    lines.emplace_back(line);
+    std::string line(static_cast<std::size_t>(
+                         SendDlgItemMessage(dlg, id, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1,
+                     '\0');
+    SendDlgItemMessage(dlg, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line.data()));
+    lines.emplace_back(line.c_str());
   }
   return lines;
 }
@@ -443,6 +445,35 @@ TEST_F(Dialogs, ParametersDeleteSelectsTheNextLineAndTheLastLeavesNone) {
   EXPECT_EQ(fieldAfterLast, "");
   EXPECT_EQ(selectedAfterLast, -1);
   EXPECT_EQ(library->countParameters(kStimLiveFlags), 0);
+}
+
+TEST_F(Dialogs, ParametersLineLongerThanADefinitionIsShownAndDeletedWhole) {
+  // A parameter read from a file may hold a value far longer than the
+  // field's 127 characters: its line is "L = " and the 400 letters.
+  auto library = paramLibrary();
+  const std::string value(400, 'v');
+  ASSERT_EQ(library->parseParameter(("L=" + value).c_str(), false, nullptr), 0);
+  state->setLibrary(library);
+  const std::string line = "L = " + value;
+  Lines opened, afterDelete;
+  std::string field;
+  td::QueueDialogScript([&](HWND dlg) {
+    opened = listLines(dlg, stimParamDialog::kList);
+    selectLine(dlg, stimParamDialog::kList, 2);
+    field = text(dlg, stimParamDialog::kDefinition);
+    click(dlg, stimParamDialog::kDelete);
+    afterDelete = listLines(dlg, stimParamDialog::kList);
+    SetDlgItemText(dlg, stimParamDialog::kDefinition, "");
+    click(dlg, IDOK);
+  });
+  {
+    stimParamDialog dialog(*library);
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  EXPECT_EQ(opened, (Lines{"A = 1", "B = 2", line}));
+  EXPECT_EQ(field, line);
+  EXPECT_EQ(afterDelete, (Lines{"A = 1", "B = 2"}));
+  EXPECT_EQ(library->findParameter("L", kStimLiveFlags), nullptr);
 }
 
 TEST_F(Dialogs, ParametersApplyThenCancelUndoesEverything) {
