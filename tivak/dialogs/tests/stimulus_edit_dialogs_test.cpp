@@ -172,6 +172,8 @@ TEST_F(Dialogs, AttributesReplaysKeywordLinesAndRecordsWhatChanged) {
       {"<V2>   12 \n<td2> 4u\nOK\n", "12", "4u", {"<v2> 12", "<td2> 4u", "OK"}, {}, true},
       {"<v2> 5\nOK\n", "5", "2u", {"OK"}, {}, false},
       {"<v2> 12\nCancel\n", "5", "2u", {"Cancel"}, {}, false},
+      // A line naming no parameter is passed over; reading goes on to OK.
+      {"<vx> 9\n<v2> 12\nOK\n", "12", "2u", {"<v2> 12", "OK"}, {}, true},
       // The source ends before an answer word: nothing read is taken.
       {"<v2> 12\n", "5", "2u", {}, {}, false},
       // A replayed fall delay below the rise delay is refused as a typed one.
