@@ -17,6 +17,7 @@
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/draw_hooks.h"
+#include "plot/window/plot_window_list.h"
 #include "tivak/app/tivak_app_ids.h"
 #include "tivak/app/tivak_frame.h"
 #include "tivak/app/tivak_ipc_client.h"
@@ -151,6 +152,9 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   plotHost->mdiClient = frame->m_mdiClient;
   plotHost->options = options.get();
   SetPlotHost(plotHost.get());
+  // The editor's plot windows are drawn by their own paint and take part
+  // in activation from the first one on.
+  g_plotWindowCounters.viewerStarted = 1;
   installFileCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
@@ -218,6 +222,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   toolbar.reset();
   program.setFrame(nullptr);
   frame.reset();
+  g_plotWindowCounters.viewerStarted = 0;
   SetPlotHost(nullptr);
   plotHost.reset();
   PlotSetDrawHooks(nullptr, nullptr);
@@ -225,11 +230,13 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   commandFiles.reset();
   program.setMenu(nullptr);
   menu.reset();
+  // The program object lets go of the help objects before it goes: they
+  // are freed after the options.
+  program.setHelpFiles(nullptr, nullptr);
   programObject.reset();
   setStimEditorOptions(nullptr);
   options.reset();
   wlWindow::setMenuHelpFile(nullptr);
-  program.setHelpFiles(nullptr, nullptr);
   editorHelp.reset();
   simulatorHelp.reset();
   loop.reset();
