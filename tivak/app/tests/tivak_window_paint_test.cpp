@@ -1,0 +1,192 @@
+// The stimulus editor's plot windows as the program itself paints them,
+// headless: a library opened from the command line or by File Open in a
+// command file shows its first plot's time axis, and a frame resized from
+// outside lays out its MDI client and status line again and the plot over
+// the room the old status line had. The start-up runs in this test program;
+// a timer fired by the message loop looks once the library's window is up.
+// Nothing here draws the plot itself: what shows is the window's own paint.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/testing/on_display.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
+#include "tivak/app/tivak_frame.h"
+#include "tivak/app/tivak_program.h"
+#include "tivak/app/tivak_startup.h"
+#include "tivak/app/tivak_toolbar.h"
+#include "winlayer/wl_status.h"
+
+namespace {
+namespace tivak_window_paint_test {
+
+namespace od = kstv::on_display;
+namespace td = kstv::testdriver;
+
+constexpr const char* kLibrary = ".STIMULUS V1 PULSE( 0 5 100n 10n 10n 200n 500n )\n";
+// The main window's place: 640 x 480 at 10, 20 (left differs from top).
+constexpr const char* kIni = "[Stimulus Editor BORDER]\nleft=10\ntop=20\nwidth=640\nheight=480\n";
+
+std::function<void(HWND frame, HWND plot)> g_look;
+bool g_looked = false;
+
+void LookOnceUp(HWND, UINT, std::uintptr_t id, DWORD) {
+  HWND frame = FindWindow(kTivakFrameClass, nullptr);
+  PlotWindow* window = g_plotWindowList.Head();
+  if (!frame || !window || !window->hwnd || g_looked) return;
+  KillTimer(nullptr, id);
+  g_looked = true;
+  td::RunUntilIdle();
+  g_look(frame, window->hwnd);
+  PostMessage(frame, WM_CLOSE, 0, 0);
+}
+
+class TivakWindowPaint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DISPLAY", "headless", 1);
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    dir_.write("work/kstv.ini", kIni);
+    dir_.write("work/s.stl", kLibrary);
+  }
+  void TearDown() override {
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+  // The program run with words after the settings option; look sees the
+  // frame and the library's plot window once the loop is idle.
+  void Run(const std::vector<std::string>& words, const std::function<void(HWND, HWND)>& look) {
+    g_look = look;
+    g_looked = false;
+    od::HeadlessScreenAsDisplay screen;
+    const std::uintptr_t timer = SetTimer(nullptr, 0, 10, LookOnceUp);
+    ASSERT_NE(timer, 0u);
+    std::vector<std::string> args{"tivak", "-i", dir_.win("work/kstv.ini")};
+    args.insert(args.end(), words.begin(), words.end());
+    tivakWinMain(nullptr, nullptr, args, SW_SHOWNORMAL);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_looked) << "no plot window came up";
+  }
+
+  kstv::testing::TestDir dir_;
+};
+
+// The colour most pixels of c have: the plot's background.
+unsigned Background(const od::Capture& c) {
+  std::map<unsigned, int> counts;
+  for (unsigned p : c.pixels) ++counts[p];
+  return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+// The lowest row of the lower half of c, above its bottom rows
+// skipped (a scroll bar's), in which at least a third of the pixels
+// differ from the background: the time axis's line (the plot box's
+// dashed lower edge). -1 when no row is.
+int TimeAxisRow(const od::Capture& c, int skipped) {
+  const unsigned background = Background(c);
+  for (int y = c.height - 1 - skipped; y >= c.height / 2; --y) {
+    int marked = 0;
+    for (int x = 0; x < c.width; ++x) marked += c.pixels[static_cast<std::size_t>(y * c.width + x)] != background;
+    if (marked * 3 >= c.width) return y;
+  }
+  return -1;
+}
+
+// The width of a vertical scroll bar is also the height of a horizontal
+// one; 24 rows leave both of them out.
+constexpr int kScrollRows = 24;
+
+TEST_F(TivakWindowPaint, ALibraryOpenedByTheProgramDrawsItsTimeAxis) {
+  dir_.write("work/run1.cmd", "File Open\n" + dir_.win("work/s.stl") + "\nOK\n");
+  struct Road {
+    const char* name;
+    std::vector<std::string> words;
+  };
+  const Road roads[] = {
+      {"command line", {dir_.win("work/s.stl")}},
+      {"File Open in a command file", {"-c", dir_.win("work/run1")}},
+  };
+  for (const Road& road : roads) {
+    std::string title;
+    int axisRow = -1;
+    Run(road.words, [&](HWND frame, HWND plot) {
+      char text[256] = "";
+      GetWindowText(frame, text, sizeof text);
+      title = text;
+      axisRow = TimeAxisRow(od::CaptureWindow(plot), kScrollRows);
+    });
+    EXPECT_EQ(title, "Stimulus Editor - [s.stl]") << road.name;
+    EXPECT_GE(axisRow, 0) << road.name << ": the window shows no time axis";
+  }
+}
+
+TEST_F(TivakWindowPaint, AResizedFrameLaysOutItsClientAndStatusLineAndRedrawsThePlot) {
+  od::Capture resized, fresh;
+  int clientTop = 0;
+  Run({dir_.win("work/s.stl")}, [&](HWND frame, HWND plot) {
+    tvProgram* program = tivakProgram();
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(program->statusLine(), nullptr);
+    HWND status = program->statusLine()->m_hwnd;
+    const int statusHeight = program->statusLine()->m_height;
+    const int toolbarHeight = program->toolbar()->layoutHeight();
+    SetWindowPos(frame, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
+    td::RunUntilIdle();
+
+    // The client less the toolbar above and the status line below, which
+    // spans the client's width at its bottom.
+    RECT client{};
+    GetClientRect(frame, &client);
+    ASSERT_GT(client.right, 640 - 20);
+    RECT mdi{}, line{};
+    GetWindowRect(program->mdiClient(), &mdi);
+    GetWindowRect(status, &line);
+    POINT mdiCorner{mdi.left, mdi.top}, lineCorner{line.left, line.top};
+    ScreenToClient(frame, &mdiCorner);
+    ScreenToClient(frame, &lineCorner);
+    EXPECT_EQ(mdiCorner.x, 0);
+    EXPECT_EQ(mdiCorner.y, toolbarHeight);
+    EXPECT_EQ(mdi.right - mdi.left, client.right);
+    EXPECT_EQ(mdi.bottom - mdi.top, client.bottom - toolbarHeight - statusHeight);
+    // The line's side borders lie just outside the client.
+    EXPECT_EQ(lineCorner.x, -1);
+    EXPECT_EQ(lineCorner.y, client.bottom - statusHeight);
+    EXPECT_EQ(line.right - line.left, client.right + 2);
+    EXPECT_EQ(line.bottom - line.top, statusHeight);
+
+    // The time axis is drawn across the new width, and the frame shows
+    // what a frame started at that size shows: the old status line is not
+    // left standing where the plot window now lies.
+    const od::Capture shown = od::CaptureWindow(plot);
+    EXPECT_GT(shown.width, 640);
+    EXPECT_GE(TimeAxisRow(shown, kScrollRows), 0);
+    resized = od::CaptureWindow(frame);
+    RECT frameRect{};
+    GetWindowRect(frame, &frameRect);
+    clientTop = mdi.top - frameRect.top;
+  });
+  dir_.write("work/kstv.ini", "[Stimulus Editor BORDER]\nleft=10\ntop=20\nwidth=700\nheight=500\n");
+  Run({dir_.win("work/s.stl")}, [&](HWND frame, HWND) { fresh = od::CaptureWindow(frame); });
+  ASSERT_EQ(resized.width, fresh.width);
+  ASSERT_EQ(resized.height, fresh.height);
+  // From the MDI client's top down: the plot window and the status line.
+  int differing = 0, firstRow = -1;
+  for (std::size_t i = static_cast<std::size_t>(clientTop * fresh.width); i < fresh.pixels.size(); ++i)
+    if (resized.pixels[i] != fresh.pixels[i] && differing++ == 0) firstRow = static_cast<int>(i) / fresh.width;
+  EXPECT_EQ(differing, 0) << "first in row " << firstRow;
+}
+
+}  // namespace tivak_window_paint_test
+}  // namespace
