@@ -14,11 +14,13 @@
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/profile.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/mdi.h"
 #include "platform/window/menu.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "tivak/app/tests/option_parse_fuzz.h"
 #include "tivak/app/tivak_frame.h"
 #include "tivak/app/tivak_program.h"
 #include "tivak/app/tivak_startup.h"
@@ -373,6 +375,10 @@ TEST(TivakOptions, TheTableHoldsICAndLWithOneArgumentEach) {
   given[kTivakOptI].arguments = {"C:\\x\\my.ini"};
   EXPECT_EQ(tivakIniFile(given), "C:\\x\\my.ini");
   EXPECT_EQ(tivakIniFile(tivakOptionTable()), "kstv.ini");
+}
+
+TEST(TivakOptions, FuzzCorpusReplays) {
+  kstv::testing::ReplayFuzzCorpus("tivak/app/tests/option_parse_corpus", 8, TivakOptionParseFuzzOne);
 }
 
 }  // namespace tivak_frame_test
