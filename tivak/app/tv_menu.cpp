@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr char kCaption[] = "Warning";
+// The caption of the editor's warning boxes (the string table's "Warning").
+constexpr UINT kTextWarningCaption = 8226;
 // The recent files are the File menu's items 12 to 15.
 constexpr UINT kFirstRecentItem = 12;
 
@@ -277,7 +278,7 @@ void tvMenu::showUnavailable(UINT command) {
   }
   char text[600];
   std::snprintf(text, sizeof text, loadText(kTextTvCommandUnavailable).c_str(), name.c_str());
-  MsgBoxInfo(kCaption, text, frame());
+  MsgBoxInfo(loadText(kTextWarningCaption).c_str(), text, frame());
 }
 
 void tvMenu::postEditAdd() {
