@@ -9,7 +9,9 @@
 // messaging client, as its frame does.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +25,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/namespace.h"
 #include "platform/testing/processes.h"
+#include "platform/testing/tools.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
@@ -31,6 +34,9 @@
 #include "schematic/app/edit_window.h"
 #include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/objects/tests/support/design_text.h"
+#include "schematic/sheets/page.h"
 #include "schematic/links/launch_tools.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/command_table.h"
@@ -171,6 +177,130 @@ TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndT
   app->GetLaunchTools()->CloseStimulusFile(library.c_str());
   EXPECT_TRUE(PumpUntil(app, texts, [&] { return hub_peer::HeldModes(library, editor) == 0; }, 30000)) << "still held";
   EXPECT_TRUE(PumpUntil(app, texts, [] { return PlotTitles().empty(); }, 30000));
+}
+
+// Edit > Stimulus on a root design's interface ports, with the real hub and
+// stimulus editor. S1, unlabelled and of kind STIM, is named by its label
+// question; the schematic editor registers b.stl ("File New", the file is
+// not there yet) and sends "File New\n<b.stl>\nOK\nStimulus New\nS1 STIM\nOK"
+// (schematic/commands/tests/stimulus_commands_test.cpp checks these texts
+// against a listener). A bus port labelled D[7:0] then sends "D7-0[8] bus"
+// (a port's stimulus name is its label without the brackets, ":" as "-").
+// What the editor made is read from the library it writes on a File Save
+// (the display block, and the bus's values with kstv-stimtool); its boxes
+// from its standard error, which it takes over from this process.
+TEST(DrevnaTivakRoad, TheStimulusCommandOnUnlabelledPortsMakesTheirStimuliWithoutAQuestion) {
+  kstv::testing::Watchdog dog(300);
+  for (const char* prog : {"tivak", "kstv-schtool", "kstv-stimtool", "sorvanad"})
+    ASSERT_TRUE(std::filesystem::exists(BinDir() + prog)) << "not built: " << prog;
+  kstv::testing::TestDir dir;
+  kstv::testing::ChildProcesses children;
+  RoadEnd end;
+  end.children = &children;
+  unsetenv("PARENT");
+  setenv("KSTV_DISPLAY", "headless", 1);
+  drevna_program::PrepareDesktop(dir, "[Tornvik]\n");
+  dir.write("work/parts.slb", LibraryText({{"IF_i", PortSymbol("IF_i", 'i')}}));
+  dir.write("work/b.sch", DesignFileText({PortPage(1, PortRecord(1, "IF_i", 100, 10, nullptr) +
+                                                          "a 0 u 13 0 0 0 hln 100 STIMTYPE=STIM\n" +
+                                                          PortRecord(2, "IF_i", 100, 40, nullptr))},
+                                         100, {"\"parts\" [.slb]"}, {}));
+  KernelSetModuleFileName(NameFromHostPath(BinDir() + "drevna").c_str());
+  ASSERT_GT(children.Spawn({BinDir() + "quenta"}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), "b.sch"}, &started);
+  end.app = app;
+  ASSERT_TRUE(started);
+  ASSERT_GT(IpcOwnId(), 0) << "the editor did not register with the hub";
+  CDrevnaView* view = app->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CEditWindow::MakeCurrent(view->GetEditWindow());
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  CSchPage* page = context->currentPage;
+  ASSERT_NE(page, nullptr);
+  const CommandRow* row = FindCommandRow(4372);
+  ASSERT_NE(row, nullptr);
+  // The port of the given id, alone selected, through the command's row.
+  auto runOn = [&](unsigned long id, const char* label) {
+    CSchObject* port = page->FindObjectById(id);
+    ASSERT_NE(port, nullptr);
+    context->selection.objects.RemoveAll();
+    context->selection.objects.AddTail(port);
+    ASSERT_TRUE(CommandEnabled(*row, *view));
+    dialog_test_support::QueueAttributeValue(label);
+    view->RunCommand(*row);
+  };
+
+  // The stimulus editor, started by the command, writes its boxes where
+  // this process's standard error goes while it starts.
+  const std::string err = dir.host("work/tivak.err");
+  const int saved = dup(2);
+  const int file = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  close(file);
+  runOn(1, "S1");
+  dup2(saved, 2);
+  close(saved);
+  const DWORD editor = IpcFindProgram("Tivak");
+  ASSERT_NE(editor, 0u) << "the stimulus editor did not start and register";
+
+  const std::string library = dir.win("work/b.stl");
+  const std::string notice = "OKtoAddStimuli " + library;
+  std::vector<std::string> texts;
+  EXPECT_TRUE(PumpUntil(app, texts, [&] { return hub_peer::HeldModes(library, editor) == 2; }, 30000));
+  EXPECT_TRUE(dir.exists("work/b.stl"));
+  // The registering File New announces once (its answer ends the text);
+  // the File New with the stimulus twice: its inner File Open, then itself.
+  PumpUntil(app, texts, [&] { return texts.size() >= 3; }, 30000);
+  EXPECT_EQ(texts, (std::vector<std::string>(3, notice)));
+
+  // The library as written on a File Save, empty while it is not there.
+  auto saveAndRead = [&](const std::string& wanted) {
+    IpcNotify(kIpcCmdAppText, ("File Save\n" + library + "\nOK").c_str(), HwndFromId(editor));
+    std::string text;
+    PumpUntil(
+        app, texts,
+        [&] {
+          text = dir.exists("work/b.stl") ? dir.read("work/b.stl") : std::string();
+          return text.find(wanted) != std::string::npos;
+        },
+        30000);
+    return text;
+  };
+  const std::string saved1 = saveAndRead(";! S1 Digital");
+  EXPECT_NE(saved1.find(";! S1 Digital"), std::string::npos) << saved1;
+
+  runOn(2, "D[7:0]");
+  const std::string saved2 = saveAndRead(";! S1 Digital D7-0 Digital");
+  EXPECT_NE(saved2.find(";! S1 Digital D7-0 Digital"), std::string::npos) << saved2;
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({BinDir() + "kstv-stimtool", "events", dir.host("work/b.stl"), "D7-0"}, &out, true,
+                                      60000),
+            0)
+      << out;
+  // A new bus holds one value of its eight bits, all 0, from time 0.
+  EXPECT_EQ(out, "0 00000000\n");
+  for (const std::string& box : td::MessageBoxLog()) ADD_FAILURE() << "message box: " << box;
+  EXPECT_EQ(dir.read("work/tivak.err").find("message box"), std::string::npos) << dir.read("work/tivak.err");
+
+  // The design, saved, names b.stl in its netlist, and the simulator reads
+  // the deck with it.
+  ASSERT_EQ(app->SaveDesign(view->GetEditWindow(), context->shownSchematic, nullptr, 0), 0);
+  // The ports drive nothing here: the tool warns of that (its answer 3)
+  // and writes the netlist.
+  kstv::testing::RunCapture({BinDir() + "kstv-schtool", "netlist", dir.win("work/b.sch")}, &out, true);
+  ASSERT_TRUE(dir.exists("work/b.cir")) << out;
+  const std::string deck = dir.read("work/b.cir");
+  EXPECT_NE(deck.find(".STMLIB \"b.stl\""), std::string::npos) << deck;
+  kstv::testing::RunCapture({"/usr/bin/env", "KSTV_DESKTOP=" + dir.host("desktop"), "KSTV_DISPLAY=headless",
+                             BinDir() + "sorvanad", "-s", "-c", "-wonly", "-wno_notify", dir.host("work/b.cir")},
+                            &out, true);
+  ASSERT_TRUE(dir.exists("work/b.out")) << out;
+  const std::string listing = dir.read("work/b.out");
+  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << deck << listing;
 }
 
 }  // namespace drevna_tivak_road_test
