@@ -250,12 +250,19 @@ TEST(DrevnaTivakRoad, TheStimulusCommandOnUnlabelledPortsMakesTheirStimuliWithou
   const std::string library = dir.win("work/b.stl");
   const std::string notice = "OKtoAddStimuli " + library;
   std::vector<std::string> texts;
-  EXPECT_TRUE(PumpUntil(app, texts, [&] { return hub_peer::HeldModes(library, editor) == 2; }, 30000));
+  // The editor holds the new file before it writes it.
+  EXPECT_TRUE(PumpUntil(
+      app, texts, [&] { return hub_peer::HeldModes(library, editor) == 2 && dir.exists("work/b.stl"); }, 30000));
   EXPECT_TRUE(dir.exists("work/b.stl"));
   // The registering File New announces once (its answer ends the text);
   // the File New with the stimulus twice: its inner File Open, then itself.
-  PumpUntil(app, texts, [&] { return texts.size() >= 3; }, 30000);
-  EXPECT_EQ(texts, (std::vector<std::string>(3, notice)));
+  // The schematic editor words its second text when it sends it: when the
+  // stimulus editor has written the new file by then, the text opens it
+  // (File Open, one notice), so two notices are as right as three.
+  PumpUntil(app, texts, [&] { return texts.size() >= 2; }, 30000);
+  PumpUntil(app, texts, [&] { return texts.size() >= 3; }, 5000);
+  EXPECT_TRUE(texts.size() == 2 || texts.size() == 3) << texts.size();
+  for (const std::string& t : texts) EXPECT_EQ(t, notice);
 
   // The library as written on a File Save, empty while it is not there.
   auto saveAndRead = [&](const std::string& wanted) {
