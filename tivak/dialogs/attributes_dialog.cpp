@@ -103,7 +103,8 @@ bool stimAttributesDialog::TakeReplayLine(const char* line) {
       return true;
     }
   }
-  return false;
+  // A line naming no parameter is passed over: the answer word may follow.
+  return true;
 }
 
 std::string stimAttributesDialog::replayCheck() {

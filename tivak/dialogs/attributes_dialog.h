@@ -32,7 +32,8 @@ class stimAttributesDialog : public stimEditDialog {
   int OnInitDialog() override;
   int OnButton(int id) override;
   int OnControl(int id, int code, LPARAM lParam) override;
-  // Lines until OK or Cancel; then the answer applied. A replayed OK whose
+  // Lines until OK or Cancel (a line naming no parameter is passed over);
+  // then the answer applied. A replayed OK whose
   // values fail the checks typed values pass is refused with the check's
   // message and the stimulus keeps what it had; so does a replay that ends
   // without OK or Cancel.

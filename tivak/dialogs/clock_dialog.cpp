@@ -26,7 +26,7 @@ clockDialog::clockDialog(stimDigital& clock, int plotIndex) : stimEditDialog(clo
 
 std::string clockDialog::fieldText(int n) {
   if (n != 2) return stimEditDialog::fieldText(n);
-  char text[kFieldRoom + 2] = "";
+  char text[kFieldRoom + 1] = "";
   const LRESULT row = GetComboCurSel(kInitialValue);
   if (row >= 0) ComboGetLBText(kInitialValue, text, static_cast<int>(row));
   return text;
@@ -182,7 +182,10 @@ std::string clockDialog::replayCheck() {
       std::snprintf(out, sizeof out, pattern.c_str(), label.c_str());
       return out;
     }
-    if (!rewritten.empty()) m_clock.setParamText(n, stimWithoutBlanks(rewritten));
+    // A rewritten fraction or digit replaces what was replayed; an empty slot
+    // keeps its default for later.
+    if (!rewritten.empty() && held && *held && stimWithoutBlanks(rewritten) != held)
+      m_clock.setParamText(n, stimWithoutBlanks(rewritten));
   }
   return "";
 }

@@ -28,7 +28,6 @@ constexpr unsigned kTextLongRange = 8224;
 constexpr int kFieldRoom = 1024;
 // A choice's label is shown with at most this many characters.
 constexpr std::size_t kLabelMost = 100;
-constexpr double kValueGrain = 1e-15;
 constexpr double kMinimumSpread = 1e-14;
 
 struct RadixRow {
@@ -202,7 +201,7 @@ void readDouble(CDlgBase& dlg, int* firstError, int fieldId, double* value, char
   }
   if (*value < minimum) *value = minimum;
   if (*value > maximum) *value = maximum;
-  *value = std::nearbyint(*value / kValueGrain) * kValueGrain;
+  *value = stimRoundToFloor(*value);
 }
 
 bool checkSpread(int* firstError, int slotValue, double* low, double* high, unsigned nameId, char unit) {
@@ -241,8 +240,10 @@ bool readLong(CDlgBase& dlg, long* value, unsigned nameId, long minimum, long ma
     const std::string text = fieldText(dlg, fieldId);
     char* end = nullptr;
     errno = 0;
+    // Scanned as a whole number from its start: what follows the digits
+    // ("12x", "7.9") is not looked at.
     const long scanned = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE)
+    if (end == text.c_str() || errno == ERANGE)
       bad = true;
     else
       *value = scanned;

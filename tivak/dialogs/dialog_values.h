@@ -93,8 +93,10 @@ void readResolution(CDlgBase& dlg, int* firstError, int fieldId, double* value, 
                     double step);
 
 // Reads field fieldId of dlg (0: check *value only) as a whole number into
-// *value. A text that is not one whole number (nothing may follow it) is
-// bad and leaves *value as it was; when minimum and maximum differ,
+// *value, scanned from the text's start (what follows the number is not
+// looked at). A text that does not start with a whole number, or one too
+// large for a long, is bad and leaves *value as it was; when minimum and
+// maximum differ,
 // a value outside them is bad. A bad value with nameId not 0 shows "Invalid
 // number for %s" (minimum equal to maximum) or "The value of %s must be
 // between %ld and %ld". The value is then clamped to minimum..maximum (when

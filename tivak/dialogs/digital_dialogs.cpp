@@ -208,7 +208,13 @@ int busAttributesDialog::OnButton(int id) {
   return 1;
 }
 
-void busAttributesDialog::Replay() { ReplayLines(); }
+// The radix is recorded before the width, so a radix word may name one the
+// width it is played at does not offer yet: it is fitted once the width
+// lines are read too.
+void busAttributesDialog::Replay() {
+  ReplayLines();
+  fitRadix(0);
+}
 
 bool busAttributesDialog::TakeReplayLine(const char* line) {
   const std::string text = trimmed(line);
@@ -220,7 +226,6 @@ bool busAttributesDialog::TakeReplayLine(const char* line) {
   for (const auto& w : kWords) {
     if (strcasecmp(text.c_str(), w.word) == 0) {
       m_radix = w.radix;
-      fitRadix(0);
       return true;
     }
   }
@@ -249,7 +254,6 @@ bool busAttributesDialog::TakeReplayLine(const char* line) {
       return true;
     }
     m_width = static_cast<int>(n);
-    fitRadix(0);
     return true;
   }
   return false;
@@ -346,7 +350,9 @@ digTransitionDialog::digTransitionDialog(stimDigital& stimulus, stimElement* sel
   if (!transition || transition->kind < EK_ASSIGN || transition->kind > EK_DECR || !transition->parent) return;
   m_transition = transition;
   double ownDelta = transition->delta, nextDelta = 0;
-  m_neighbours = stimulus.tree.describeNeighbours(transition, &ownDelta, &nextDelta, NB_MODE_BOTH);
+  // Asked of the block that holds it, so that a loop's first and last
+  // transitions are told apart from the stimulus's.
+  m_neighbours = transition->parent->describeNeighbours(transition, &ownDelta, &nextDelta, NB_MODE_BOTH);
   const std::uint32_t ends = NB_NEXT_REPEAT | NB_LAST_IN_ROOT | NB_LAST_IN_LOOP;
   if ((m_neighbours & NB_NEXT_TRANSITION) && !(m_neighbours & ends))
     m_next = dynamic_cast<stimTransition*>(transition->next);
@@ -401,8 +407,11 @@ int digTransitionDialog::OnInitDialog() {
   fillChoiceFromClass(&choice, cls);
   fillEnumComboExcept(*this, kValue, choice, except);
   const int radix = m_stimulus.displayRadix ? m_stimulus.displayRadix : options.busRadixDefault.m_value;
-  const std::string current = DigitalFieldText(m_transition->value, FIELD_PLAIN, radix);
-  if (cls == 1 || cls == 6) InsertComboString(kValue, current.c_str(), 0);
+  const bool mixed = cls == 1 || cls == 6;
+  // A uniform value shows its choice's own label: "1" for one bit.
+  const std::string current =
+      mixed ? DigitalFieldText(m_transition->value, FIELD_PLAIN, radix) : std::string(stimText(choice.labelId()));
+  if (mixed) InsertComboString(kValue, current.c_str(), 0);
   ComboSetEditText(kValue, current.c_str());
 
   const int type = m_transition->kind;

@@ -149,7 +149,7 @@ class busAttributesDialog : public RadixDialog {
   int OnButton(int id) override;
   int OnControl(int id, int code, LPARAM lParam) override;
   // "Hex", "Decimal", "Octal", "Binary", "Signal"; "Width n"; "Repeat",
-  // "Endrepeat".
+  // "Endrepeat". The radix is fitted to the width after the last line.
   void Replay() override;
   bool TakeReplayLine(const char* line) override;
 

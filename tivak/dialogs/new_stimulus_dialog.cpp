@@ -152,18 +152,24 @@ void newStimulusDialog::Replay() {
       m_result = code;
       break;
     }
+    // A replay that went out of step answers nothing, also where the
+    // answer was preset (Change Stimulus Type): the caller changes nothing.
     if (haveLine) {
+      m_result = 0;
       CmdDialogOutOfSync(line);
       break;
     }
     haveLine = true;
     // A line is taken as the typed answer would be: a name the field holds
-    // and a kind the template offers.
+    // and a kind the template offers, or a family word alone, after which
+    // the command asks again within that family.
     const std::string saved = m_name;
     const int kind = parseLine(line);
+    const bool familyWord = kind == kStimAnalogKind || kind == kStimDigitalKind;
     if (m_name.empty() || m_name.size() > static_cast<std::size_t>(kNewStimNameMost) ||
-        kind + kKindButtonBase < m_firstButton || kind + kKindButtonBase > m_lastButton) {
+        (!familyWord && (kind + kKindButtonBase < m_firstButton || kind + kKindButtonBase > m_lastButton))) {
       m_name = saved;
+      m_result = 0;
       CmdDialogOutOfSync(line);
       break;
     }

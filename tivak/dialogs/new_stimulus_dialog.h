@@ -43,11 +43,13 @@ class newStimulusDialog : public CCmdDialog {
                     const char* title);
 
   // Shows or replays the dialog: 1 OK, 2 Cancel (0 when a replay read no
-  // answer).
+  // answer or went out of step).
   int run(HWND owner) { return DoModal(owner); }
 
   const std::string& name() const { return m_name; }
-  // The kind chosen (kStimExp ... kStimBus); 0 after a refused OK.
+  // The kind chosen (kStimExp ... kStimBus); 0 after a refused OK. A
+  // replayed line of a name and only the family word ANALOG or DIGITAL
+  // answers kStimAnalogKind or kStimDigitalKind (no object is made of it).
   int kind() const { return m_kind; }
   int busWidth() const { return m_busWidth; }
   const busValue& initialValue() const { return m_initial; }

@@ -86,13 +86,21 @@ void stimParamDialog::forgetSelection() {
   m_selected = -1;
 }
 
+std::string stimParamDialog::lineText(int index) {
+  // A parameter read from a file may be longer than any typed definition:
+  // the room is the line's own length.
+  const LRESULT length = SendDlgItemMessage(m_hWnd, kList, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length < 0) return "";
+  std::string line(static_cast<std::size_t>(length) + 1, '\0');
+  GetListText(kList, line.data(), index);
+  line.resize(std::strlen(line.c_str()));
+  return line;
+}
+
 int stimParamDialog::lineOf(const std::string& name) {
   const int count = static_cast<int>(GetListCount(kList));
-  for (int i = 0; i < count; ++i) {
-    char line[kDefinitionRoom * 2 + 8] = "";
-    GetListText(kList, line, i);
-    if (strcasecmp(stimParamLineName(line).c_str(), name.c_str()) == 0) return i;
-  }
+  for (int i = 0; i < count; ++i)
+    if (strcasecmp(stimParamLineName(lineText(i)).c_str(), name.c_str()) == 0) return i;
   return -1;
 }
 
@@ -143,9 +151,7 @@ void stimParamDialog::remove() {
     warn(kTextSelectToDelete);
     return;
   }
-  char line[kDefinitionRoom * 2 + 8] = "";
-  GetListText(kList, line, m_selected);
-  const std::string name = stimParamLineName(line);
+  const std::string name = stimParamLineName(lineText(m_selected));
   if (stimBase* found = m_library.findParameter(name.c_str(), kListedFlags)) {
     m_library.setDeleted(found, true);
     m_library.stepChangeCounter();
@@ -155,8 +161,7 @@ void stimParamDialog::remove() {
   }
   if (m_selected < m_entries) {
     SetListCurSel(kList, m_selected);
-    GetListText(kList, line, m_selected);
-    SetItemText(kDefinition, line);
+    SetItemText(kDefinition, lineText(m_selected).c_str());
     FocusItem(kList);
   } else {
     SetItemText(kDefinition, "");
@@ -205,11 +210,7 @@ int stimParamDialog::OnControl(int id, int code, LPARAM lParam) {
     if (code == LBN_SELCHANGE) {
       const LRESULT index = GetListCurSel(kList);
       m_selected = index >= 0 ? static_cast<int>(index) : -1;
-      if (m_selected >= 0) {
-        char line[kDefinitionRoom * 2 + 8] = "";
-        GetListText(kList, line, m_selected);
-        SetItemText(kDefinition, line);
-      }
+      if (m_selected >= 0) SetItemText(kDefinition, lineText(m_selected).c_str());
     }
     return 1;
   }

@@ -50,6 +50,8 @@ class stimParamDialog : public CCmdDialog {
   void remove();
   void apply();
   void forgetSelection();
+  // The text of list line index, whatever its length.
+  std::string lineText(int index);
   // The list line showing the parameter named name, or -1.
   int lineOf(const std::string& name);
 

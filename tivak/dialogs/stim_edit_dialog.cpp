@@ -73,7 +73,7 @@ stimEditDialog::~stimEditDialog() {
 void stimEditDialog::saveCopy() { m_savedCopy = m_stimulus.clone(); }
 
 std::string stimEditDialog::fieldText(int n) {
-  char text[kFieldRoom + 2] = "";
+  char text[kFieldRoom + 1] = "";
   GetItemText(kFirstField + n, text, sizeof text);
   return text;
 }

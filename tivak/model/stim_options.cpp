@@ -30,14 +30,16 @@ void storeReal(CRealSetting& key, double value) {
   key.m_changed = 1;
 }
 
-// The nearest multiple of the resolution floor; values this large are
-// multiples already (and would overflow the scaling).
-double roundToFloor(double v) {
-  if (!std::isfinite(v) || std::fabs(v) >= 1e15) return v;
-  return std::round(v / kStimResolutionFloor) / 1e15;
-}
-
 }  // namespace
+
+double stimRoundToFloor(double v) {
+  // From 8 on doubles lie further apart than the floor, so each is its own
+  // nearest multiple; below, v * 1e15 is a whole number a double holds
+  // exactly, and dividing by the exact 1e15 gives the nearest double to
+  // that multiple (multiplying by the inexact 1e-15 would not).
+  if (!std::isfinite(v) || std::fabs(v) >= 8) return v;
+  return std::round(v * 1e15) / 1e15;
+}
 
 stimOptions::stimOptions()
     : iterationsForInfiniteLoops("iterationsForInfiniteLoops", kDefaultIterations, nullptr, 0),
@@ -95,18 +97,18 @@ stimOptions::~stimOptions() {
 void stimOptions::ApplyToWindow() {
   CDisplayOptions::ApplyToWindow();
   for (CRealSetting* key : {&minXresolution, &minYresolution}) {
-    double v = roundToFloor(key->m_value);
+    double v = stimRoundToFloor(key->m_value);
     if (!(v >= kStimResolutionFloor)) v = kStimResolutionFloor;
     storeReal(*key, v);
   }
-  double low = roundToFloor(defaultXMin.m_value), high = roundToFloor(defaultXMax.m_value);
+  double low = stimRoundToFloor(defaultXMin.m_value), high = stimRoundToFloor(defaultXMax.m_value);
   if (high < low) std::swap(low, high);
   if (low < 0) low = 0;
   if (high - low < kStimMinimumSpan) high = low + kStimMinimumSpan;
   storeReal(defaultXMin, low);
   storeReal(defaultXMax, high);
-  low = roundToFloor(defaultYMin.m_value);
-  high = roundToFloor(defaultYMax.m_value);
+  low = stimRoundToFloor(defaultYMin.m_value);
+  high = stimRoundToFloor(defaultYMax.m_value);
   if (high < low) std::swap(low, high);
   if (high - low < kStimMinimumSpan) high = low + kStimMinimumSpan;
   storeReal(defaultYMin, low);

@@ -24,6 +24,10 @@ constexpr int kAllowAnalog = 2;
 constexpr double kStimResolutionFloor = 1e-15;
 constexpr double kStimMinimumSpan = 1e-14;
 
+// The nearest double to the nearest multiple of kStimResolutionFloor (v
+// itself when it is not finite).
+double stimRoundToFloor(double v);
+
 class stimOptions : public CDisplayOptions {
  public:
   // Made after the ini file was read: the keys take their values from it.

@@ -94,6 +94,23 @@ TEST_F(DigitalDialogs, ClockOkChecksEachFieldAndStoresWhatChanged) {
   }
 }
 
+TEST_F(DigitalDialogs, ClockTakesAtMost498CharactersOfAField) {
+  // 499 zeros typed as the delay: a valid 0, of which 498 characters are
+  // read.
+  stimDigital clock("CLK", kStimClock, 1);
+  makeClock(clock, kClockPeriodForm, "20n", "10n");
+  const std::string typed(499, '0');
+  {
+    clockDialog dialog(clock, 0);
+    td::QueueDialogScript([&](HWND dlg) {
+      SetDlgItemText(dlg, stimEditDialog::kFirstField + 3, typed.c_str());
+      click(dlg, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  EXPECT_EQ(param(clock, 3), std::string(498, '0'));
+}
+
 TEST_F(DigitalDialogs, ClockFormSwitchConvertsPeriodAndOnTimeToFrequencyAndDutyCycle) {
   stimDigital clock("CLK", kStimClock, 1);
   makeClock(clock, kClockPeriodForm, "20n", "5n");
@@ -218,6 +235,23 @@ TEST_F(DigitalDialogs, ClockReplayTakesItsLinesAndRefusesAClockWithoutPeriodOrOn
     EXPECT_EQ(messages(), c.messages) << c.lines;
     EXPECT_EQ(state->isModified(), c.recorded.size() > 1) << c.lines;
   }
+}
+
+TEST_F(DigitalDialogs, ClockReplayOnANewClockSetsItsFormAndTwoParameters) {
+  // A clock as New makes it: frequency form, no texts. The command file's
+  // lines after "CLK CLOCK" / "OK".
+  stimDigital clock("CLK", kStimClock, 1);
+  play("<period> 20n\n<ontime> 10n\nOK\n");
+  {
+    clockDialog dialog(clock, 0);
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  EXPECT_EQ(clock.clockVariant, kClockPeriodForm);
+  EXPECT_EQ(param(clock, 0), "20n");
+  EXPECT_EQ(param(clock, 1), "10n");
+  EXPECT_EQ(messages(), Lines{});
+  EXPECT_EQ(recorded(), (Lines{"<period> 20n", "<ontime> 10n", "OK"}));
+  EXPECT_TRUE(state->isModified());
 }
 
 }  // namespace clock_dialog_test

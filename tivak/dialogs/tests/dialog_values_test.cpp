@@ -190,6 +190,23 @@ TEST_F(DialogValues, NumberFieldsClampRoundAndShowOneMessagePerPass) {
     readDouble(d, &third, 302, &other, nullptr, 8045, 0, 10);
     EXPECT_DOUBLE_EQ(other, 1.000000000000001);
     EXPECT_EQ(third, 0);
+
+    // Numbers on the grain, and those whose neighbours lie further apart
+    // than it (8 and above), come back as the very double typed: each is
+    // the double nearest to its own multiple of 1e-15.
+    struct Exact {
+      const char* text;
+      double value;
+    } exact[] = {{"100", 100},         {"1u", 1e-6},   {"3.3", 3.3},      {"50", 50},
+                 {"12345.678", 12345.678}, {"1e14", 1e14}, {"1e20", 1e20}, {"2.5e-7", 2.5e-7}};
+    for (const Exact& e : exact) {
+      int slot = 0;
+      double read = 0;
+      SetWindowText(GetDlgItem(d.m_hWnd, 302), e.text);
+      readDouble(d, &slot, 302, &read, nullptr, 8045, 0, 1e308);
+      EXPECT_EQ(read, e.value) << e.text;
+      EXPECT_EQ(slot, 0) << e.text;
+    }
   });
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error|Invalid number '2meg' in Delay (sec)",
                                                 "Error|Invalid number '-3' in Frequency (Hz)"}));
@@ -255,7 +272,10 @@ TEST_F(DialogValues, SpreadsAndWholeNumbers) {
         {"300", 1, 255, true, 255},  // above the range: clamped
         {" 1 2", 1, 255, false, 12},  // blanks taken out
         {"0", 1, 255, true, 1},
-        {"12x", 1, 255, true, 5},    // no whole number: stays, within range
+        {"12x", 1, 255, false, 12},  // scanned from the start: 12
+        {"7.9", 1, 255, false, 7},
+        {"x12", 1, 255, true, 5},    // no whole number: stays, within range
+        {"99999999999999999999", 1, 255, true, 5},  // too large for a long
         {"-40", 0, 0, false, -40},   // no range
         {"", 0, 0, true, 5},
     };
@@ -272,6 +292,7 @@ TEST_F(DialogValues, SpreadsAndWholeNumbers) {
     EXPECT_EQ(value, 255);
   });
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error|The value of Frequency (Hz) must be between 1 and 255",
+                                                "Error|The value of Frequency (Hz) must be between 1 and 255",
                                                 "Error|The value of Frequency (Hz) must be between 1 and 255",
                                                 "Error|The value of Frequency (Hz) must be between 1 and 255",
                                                 "Error|Invalid number for Frequency (Hz)"}));

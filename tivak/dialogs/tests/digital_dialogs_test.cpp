@@ -4,6 +4,7 @@
 // a loop keeps, the lines each answer records.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,37 +109,60 @@ TEST_F(DigitalDialogs, BusAttributesReplaysItsLinesAndRecordsWhatChanged) {
 }
 
 TEST_F(DigitalDialogs, BusAttributesRecordedLinesReplayToTheSameRow) {
-  // Shown: width 40, Octal, repeat bars on; the recorded lines then played
-  // to a fresh row of the same bus.
-  stimDigital bus("DATA", kStimBus, 8);
-  addRow(bus, kRadixHex, 0);
-  {
-    busAttributesDialog dialog(0, 0, nullptr);
-    td::QueueDialogScript([&](HWND dlg) {
-      SetDlgItemText(dlg, busAttributesDialog::kWidth, "40");
-      SendDlgItemMessage(dlg, busAttributesDialog::kRadix, CB_SETCURSEL, 1, 0);  // Hexadecimal, Octal, Binary
-      SendMessage(dlg, WM_COMMAND, MAKEWPARAM(busAttributesDialog::kRadix, CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(GetDlgItem(dlg, busAttributesDialog::kRadix)));
-      click(dlg, busAttributesDialog::kRepeatBars);
-      click(dlg, IDOK);
-    });
-    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  // Shown: a width typed, a radix row chosen, perhaps the repeat bars
+  // clicked; the recorded lines then played to a fresh row of the same bus.
+  // The radix is recorded before the width: from 40 bits to 8 in Decimal,
+  // "Decimal" comes while the played bus is still 40 bits wide, where
+  // Decimal is not offered, and must still be the radix once it is 8.
+  struct Case {
+    int width, radix;  // the row at the start
+    const char* typed;
+    int radixRow;      // in the list of the typed width
+    bool clickBars;
+    Lines recorded;
+    int radixAfter;
+  };
+  const Case cases[] = {
+      // Hexadecimal, Octal, Binary at 40 bits.
+      {8, kRadixHex, "40", 1, true, {"Octal", "Width 40", "Repeat", "OK"}, kRadixOct},
+      // Decimal, Hexadecimal, Octal, Binary at 8 bits.
+      {40, kRadixHex, "8", 0, false, {"Decimal", "Width 8", "OK"}, kRadixDec},
+      // Binary, Display as Signal at 1 bit; then 8 bits in Decimal.
+      {1, kRadixSignal, "8", 0, false, {"Decimal", "Width 8", "OK"}, kRadixDec},
+  };
+  for (const Case& c : cases) {
+    stimDigital bus("DATA", kStimBus, c.width);
+    addRow(bus, c.radix, 0);
+    {
+      busAttributesDialog dialog(0, 0, nullptr);
+      td::QueueDialogScript([&](HWND dlg) {
+        SetDlgItemText(dlg, busAttributesDialog::kWidth, c.typed);
+        SendDlgItemMessage(dlg, busAttributesDialog::kRadix, CB_SETCURSEL, static_cast<WPARAM>(c.radixRow), 0);
+        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(busAttributesDialog::kRadix, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dlg, busAttributesDialog::kRadix)));
+        if (c.clickBars) click(dlg, busAttributesDialog::kRepeatBars);
+        click(dlg, IDOK);
+      });
+      EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+    }
+    const Lines lines = recorded();
+    EXPECT_EQ(lines, c.recorded) << c.typed;
+    stimDigital again("DATA", kStimBus, c.width);
+    state->plot(0).digital[0] = stimRowEntry{&again, c.radix, 0};
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    play(text);
+    {
+      busAttributesDialog dialog(0, 0, nullptr);
+      EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+    }
+    EXPECT_EQ(again.width(), std::atoi(c.typed)) << c.typed;
+    EXPECT_EQ(state->plot(0).digital[0].radix, c.radixAfter) << c.typed;
+    EXPECT_EQ((state->plot(0).digital[0].flags & kStimRowShowRepeats) != 0, c.clickBars) << c.typed;
+    EXPECT_EQ(recorded(), lines) << c.typed;
+    state->plot(0).digital[0] = stimRowEntry{};
+    area().traceCount = 0;
   }
-  const Lines lines = recorded();
-  EXPECT_EQ(lines, (Lines{"Octal", "Width 40", "Repeat", "OK"}));
-  stimDigital again("DATA", kStimBus, 8);
-  state->plot(0).digital[0] = stimRowEntry{&again, kRadixHex, 0};
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  play(text);
-  {
-    busAttributesDialog dialog(0, 0, nullptr);
-    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
-  }
-  EXPECT_EQ(again.width(), 40);
-  EXPECT_EQ(state->plot(0).digital[0].radix, kRadixOct);
-  EXPECT_EQ(state->plot(0).digital[0].flags & kStimRowShowRepeats, kStimRowShowRepeats);
-  EXPECT_EQ(recorded(), lines);
 }
 
 // A stimulus whose tree is: 0 at time 0, then a loop of count 3 holding

@@ -15,6 +15,7 @@
 #include "tivak/dialogs/new_stimulus_dialog.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_digital.h"
+#include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/model/stim_options.h"
 #include "tivak/model/stim_pwl.h"
@@ -188,6 +189,10 @@ TEST_F(NewStimulus, ReplayReadsOneStimulusLineAndTheAnswer) {
       {"DATA[4]=0 BUS\nOK\nFile Save\n", IDOK, "DATA", kStimBus, 4, "File Save", false},
       {"S1 STIM\nCancel\n", IDCANCEL, "S1", kStimStim, 0, "<end>", false},
       {"OK\n", IDOK, "", kStimSin, 0, "<end>", false},
+      // A family word alone answers the family (the command then asks
+      // again within it), whatever the template offers.
+      {"N1 ANALOG\nOK\n", IDOK, "N1", kStimAnalogKind, 0, "<end>", false},
+      {"N2 digital\nOK\n", IDOK, "N2", kStimDigitalKind, 0, "<end>", false},
       // A second stimulus line is out of sync (the box's OK puts it back).
       {"A1 SIN\nA2 SIN\nOK\n", 0, "A1", kStimSin, 0, "A2 SIN", true},
   };
@@ -227,6 +232,16 @@ TEST_F(NewStimulus, ReplayRefusesWhatTheDialogCouldNotAnswer) {
     const std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u) << text;
     EXPECT_NE(boxes[0].find("Command file has gotten out of sync on:\n"), std::string::npos) << boxes[0];
+  }
+  // Change Stimulus Type presets OK, yet a line out of step answers
+  // nothing: the caller must not remake the stimulus.
+  stimBase* pulse = library.findStimulus("P1", 1, kStimLiveFlags);
+  for (const char* text : {"P1 CLOCK\nOK\n", "P1 PWL\nP1 SIN\nOK\n"}) {
+    td::QueueMessageBoxAnswer(IDCANCEL);
+    Lines(text);
+    changeTypeDialog change(library, &analogOnly, pulse, nullptr);
+    EXPECT_EQ(change.run(nullptr), 0) << text;
+    EXPECT_EQ(Boxes().size(), 1u) << text;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "tivak/dialogs/rename_dialog.h"
 #include "tivak/model/stim_analog.h"
 #include "tivak/model/stim_digital.h"
+#include "tivak/model/stim_kinds.h"
 #include "tivak/model/stim_library.h"
 #include "tivak/model/stim_pwl.h"
 
@@ -45,6 +46,9 @@ bool PlainName(const std::string& name, std::size_t most) {
 int CheckNew(const newStimulusDialog& dialog, int result, int firstKind, int lastKind) {
   if (result != 0 && result != 1 && result != 2) return 1;
   if (result != 1) return 0;
+  // A family word alone: the command asks again, nothing is made yet.
+  if (dialog.kind() == kStimAnalogKind || dialog.kind() == kStimDigitalKind)
+    return PlainName(dialog.name(), kNewStimNameMost) && !dialog.createStimulus() ? 0 : 6;
   if (dialog.kind() < firstKind || dialog.kind() > lastKind) return 2;
   if (!PlainName(dialog.name(), kNewStimNameMost)) return 3;
   if (dialog.busWidth() < 0 || dialog.busWidth() > 255) return 4;

@@ -38,9 +38,11 @@ Lines listLines(HWND dlg, int id) {
   Lines lines;
   const LRESULT n = SendDlgItemMessage(dlg, id, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i) {
-    char line[600] = "";
-    SendDlgItemMessage(dlg, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-    lines.emplace_back(line);
+    std::string line(static_cast<std::size_t>(
+                         SendDlgItemMessage(dlg, id, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1,
+                     '\0');
+    SendDlgItemMessage(dlg, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line.data()));
+    lines.emplace_back(line.c_str());
   }
   return lines;
 }
@@ -170,6 +172,8 @@ TEST_F(Dialogs, AttributesReplaysKeywordLinesAndRecordsWhatChanged) {
       {"<V2>   12 \n<td2> 4u\nOK\n", "12", "4u", {"<v2> 12", "<td2> 4u", "OK"}, {}, true},
       {"<v2> 5\nOK\n", "5", "2u", {"OK"}, {}, false},
       {"<v2> 12\nCancel\n", "5", "2u", {"Cancel"}, {}, false},
+      // A line naming no parameter is passed over; reading goes on to OK.
+      {"<vx> 9\n<v2> 12\nOK\n", "12", "2u", {"<v2> 12", "OK"}, {}, true},
       // The source ends before an answer word: nothing read is taken.
       {"<v2> 12\n", "5", "2u", {}, {}, false},
       // A replayed fall delay below the rise delay is refused as a typed one.
@@ -443,6 +447,35 @@ TEST_F(Dialogs, ParametersDeleteSelectsTheNextLineAndTheLastLeavesNone) {
   EXPECT_EQ(fieldAfterLast, "");
   EXPECT_EQ(selectedAfterLast, -1);
   EXPECT_EQ(library->countParameters(kStimLiveFlags), 0);
+}
+
+TEST_F(Dialogs, ParametersLineLongerThanADefinitionIsShownAndDeletedWhole) {
+  // A parameter read from a file may hold a value far longer than the
+  // field's 127 characters: its line is "L = " and the 400 letters.
+  auto library = paramLibrary();
+  const std::string value(400, 'v');
+  ASSERT_EQ(library->parseParameter(("L=" + value).c_str(), false, nullptr), 0);
+  state->setLibrary(library);
+  const std::string line = "L = " + value;
+  Lines opened, afterDelete;
+  std::string field;
+  td::QueueDialogScript([&](HWND dlg) {
+    opened = listLines(dlg, stimParamDialog::kList);
+    selectLine(dlg, stimParamDialog::kList, 2);
+    field = text(dlg, stimParamDialog::kDefinition);
+    click(dlg, stimParamDialog::kDelete);
+    afterDelete = listLines(dlg, stimParamDialog::kList);
+    SetDlgItemText(dlg, stimParamDialog::kDefinition, "");
+    click(dlg, IDOK);
+  });
+  {
+    stimParamDialog dialog(*library);
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  EXPECT_EQ(opened, (Lines{"A = 1", "B = 2", line}));
+  EXPECT_EQ(field, line);
+  EXPECT_EQ(afterDelete, (Lines{"A = 1", "B = 2"}));
+  EXPECT_EQ(library->findParameter("L", kStimLiveFlags), nullptr);
 }
 
 TEST_F(Dialogs, ParametersApplyThenCancelUndoesEverything) {

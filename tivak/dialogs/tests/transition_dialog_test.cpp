@@ -86,9 +86,63 @@ TEST_F(DigitalDialogs, TransitionDialogShowsAStateTheFirstTransitionAndTheLastOn
   // The last one has no state to end.
   const Shown last = show(bus.last, "DLGDIGTRANS");
   EXPECT_EQ(last.value, "All bits 1");
+  // One bit at 1 shows the one-bit list's "1".
+  stimDigital bit("S1", kStimStim, 1);
+  stimTransition* high = stimrows::addTransition(bit.tree, 10e-9, "1");
+  {
+    digTransitionDialog dialog(bit, high, 0);
+    std::string value;
+    td::QueueDialogScript([&](HWND dlg) {
+      value = text(dlg, digTransitionDialog::kValue);
+      click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+    EXPECT_EQ(value, "1");
+  }
   // An element that is no transition cannot be edited.
   digTransitionDialog none(bus.stimulus, nullptr, 0);
   EXPECT_FALSE(none.canOpen());
+}
+
+TEST_F(DigitalDialogs, TransitionDialogTellsALoopsTransitionsFromTheStimulusEnds) {
+  // 0 at 0, then a loop of 3 holding 0101 5ns in and 1111 5ns later. The
+  // loop's first transition follows the stimulus's first one: its start
+  // and increments are offered. Its last one ends the loop: later
+  // transitions move with it, so the shift switch is on and fixed.
+  stimDigital stimulus("DATA", kStimBus, 4);
+  auto* loop = new stimRepeat(4, 3);
+  stimulus.tree.insert(loop, nullptr);
+  stimTransition* inFirst = stimrows::addTransition(*loop, 5e-9, "0101");
+  stimTransition* inLast = stimrows::addTransition(*loop, 5e-9, "1111");
+  stimulus.displayRadix = RADIX_HEX;
+  struct Case {
+    stimTransition* transition;
+    bool state;
+    bool startEnabled, incrementEnabled, shiftChecked;
+  };
+  const Case cases[] = {
+      {inFirst, true, true, true, false},
+      {inLast, false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    digTransitionDialog dialog(stimulus, c.transition, 0);
+    ASSERT_TRUE(dialog.canOpen());
+    EXPECT_EQ(dialog.editsState(), c.state);
+    std::string summary;
+    bool startEnabled = false, incrementEnabled = false, shiftChecked = false;
+    td::QueueDialogScript([&](HWND dlg) {
+      summary = text(dlg, digTransitionDialog::kSummary);
+      startEnabled = enabled(dlg, digTransitionDialog::kStart);
+      incrementEnabled = enabled(dlg, digTransitionDialog::kIncrement);
+      shiftChecked = IsDlgButtonChecked(dlg, digTransitionDialog::kShift) == BST_CHECKED;
+      click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+    EXPECT_NE(summary, " Initial Transition") << summary;
+    EXPECT_EQ(startEnabled, c.startEnabled) << summary;
+    EXPECT_EQ(incrementEnabled, c.incrementEnabled) << summary;
+    EXPECT_EQ(shiftChecked, c.shiftChecked) << summary;
+  }
 }
 
 TEST_F(DigitalDialogs, TransitionDialogOkChecksTimesAndValuesBeforeWritingThem) {
