@@ -127,6 +127,19 @@ TEST(StimulusList, APairGivesNameKindWidthAndWhatTheLibraryHolds) {
   initial.format(bits, sizeof bits, RADIX_BIN);
   EXPECT_STREQ(bits, "00011111");
 
+  // A digit outside the radix (G in hexadecimal, 2 in binary) is reported
+  // and the value not used: all bits stay 0 rather than X.
+  for (const char* bad : {"B8[8]=1G BUS", "B8[8]=102;B BUS"}) {
+    ClearMessageBoxLog();
+    list = bad;
+    EXPECT_EQ(parseStimulusToken(library, list, nullptr, &found, &kind, &width, &initial), 1) << bad;
+    ASSERT_EQ(MessageBoxLog().size(), 1u) << bad;
+    EXPECT_NE(MessageBoxLog()[0].find("is not a value this stimulus can take."), std::string::npos) << MessageBoxLog()[0];
+    ASSERT_EQ(initial.width(), 8) << bad;
+    initial.format(bits, sizeof bits, RADIX_BIN);
+    EXPECT_STREQ(bits, "00000000") << bad;
+  }
+
   // A width outside 1 to 255 is reported and not used.
   for (const char* bad : {"B8[300] BUS", "B8[0]", "B8[x:1]"}) {
     ClearMessageBoxLog();
