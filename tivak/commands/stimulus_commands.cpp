@@ -246,10 +246,8 @@ int addStimuliToPlot(int plotIndex, const std::string& given, bool warn, int* fi
     }
     int thisRow = -1;
     if (isAnalog(s)) {
-      const int total = std::min<int>(PlotTraceTotal(p), static_cast<int>(ps.analog.size()));
       for (int k = 0; k < static_cast<int>(ps.analog.size()) && thisRow < 0; ++k)
         if (ps.analog[static_cast<std::size_t>(k)] == s) thisRow = k;
-      (void)total;
       if (thisRow < 0) {
         const int slot = state->freeAnalogSlot(plotIndex);
         if (slot < 0) {
