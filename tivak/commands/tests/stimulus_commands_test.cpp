@@ -28,6 +28,7 @@
 #include "tivak/app/tv_menu.h"
 #include "tivak/app/tv_menu_host.h"
 #include "tivak/commands/command_files.h"
+#include "tivak/commands/command_interp.h"
 #include "tivak/commands/file_commands.h"
 #include "tivak/commands/stimulus_commands.h"
 #include "tivak/commands/window_commands.h"
@@ -351,6 +352,27 @@ TEST_F(StimulusCommands, CancellingTheNewStimulusEditorRemovesItAgain) {
   Play("Stimulus New\nV6 SIN\nOK\nOK\n");
   EXPECT_NE(State().library()->findStimulus("V6", 1u, kStimLiveFlags), nullptr);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"A:V6"}));
+}
+
+// An existing name: received from another program, Stimulus New takes the
+// stimulus that is there, shows it and opens its editor (here OK); from a
+// command file the name is refused with 8027 and the dialog asks again.
+TEST_F(StimulusCommands, AnExistingNameIsTakenWhenReceivedAndRefusedOtherwise) {
+  dir.write("work/a.stl", kLibrary);
+  ASSERT_EQ(commands->fileOpen(dir.win("work/a.stl").c_str(), kTvOpenAllMessages), 1);
+  stimBase* v1 = State().library()->findStimulus("V1", 1u, kStimLiveFlags);
+  ASSERT_NE(v1, nullptr);
+  CIpcTextSource received("Stimulus New\nV1 PULSE\nOK\nOK\n");
+  tvPlayCommands(received, false, *menu);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"A:V1"}));
+  EXPECT_EQ(State().library()->findStimulus("V1", 1u, kStimLiveFlags), v1);
+  EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{});
+
+  const std::string log = Play("Stimulus New\nDATA STIM\nOK\nD2 STIM\nOK\n", true);
+  EXPECT_EQ(MessageBoxLog(), (std::vector<std::string>{
+                                 "Error|'DATA' duplicates the name of an existing stimulus. \nPlease choose a new name."}));
+  EXPECT_EQ(log, "Stimulus New\nD2 STIM\nOK\n");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"D:D2", "A:V1"}));
 }
 
 // Select by name from a command file: the row is selected and the
