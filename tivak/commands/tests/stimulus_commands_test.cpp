@@ -392,12 +392,13 @@ TEST_F(StimulusCommands, SelectByNameSelectsTheRowAndBadLinesAreReported) {
   EXPECT_FALSE(PlotOf().yAxes[0]->traces[0]->selected);
 
   ClearMessageBoxLog();
-  // The command stops at the bad line: nothing after it is its own.
+  // The command stops at the bad line: nothing after it is its own. Each
+  // line is read lowered, so the messages show it so.
   Play("Trace Select\nPlot 2\n");
   Play("Trace Select\nPlot 1\nY_Axis 4\n");
   Play("Trace Select\nPlot 1\nY_Axis Digital\nNOSUCH\n");
   EXPECT_EQ(MessageBoxLog(), (std::vector<std::string>{"Warning|Invalid plot 'plot 2'", "Warning|Invalid Y axis 'y_axis 4'",
-                                                       "Warning|Stimulus 'NOSUCH' not found"}));
+                                                       "Warning|Stimulus 'nosuch' not found"}));
 }
 
 // Remove from a command file: the get dialog's list chooses; the stimuli
