@@ -465,6 +465,23 @@ TEST_F(StimulusCommands, CopyBringsStimuliWithTheirParametersFromAnotherFile) {
   ASSERT_EQ(MessageBoxLog().size(), 1u);
   EXPECT_EQ(MessageBoxLog()[0], "Warning|A stimulus named 'V1' already exists. \nDo you wish to replace it?");
   EXPECT_EQ(State().library()->findStimulus("V1", 1u, kStimLiveFlags)->kind, 2);
+
+  // Yes replaces: the row that showed the old V1 shows the copied one (the
+  // other file's EXP, kind 1), the old one is unnamed and marked deleted.
+  ASSERT_EQ(Play("Stimulus Get\nV1 PULSE\nOK\n"), "");
+  stimBase* old = State().library()->findStimulus("V1", 1u, kStimLiveFlags);
+  ASSERT_NE(old, nullptr);
+  QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Play("Stimulus Copy\n" + other + "\nOK\nV1 EXP\nOK\n", true),
+            "Stimulus Copy\n" + other + "\nOK\nV1 EXP \nOK\n");
+  stimBase* now = State().library()->findStimulus("V1", 1u, kStimLiveFlags);
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, old);
+  EXPECT_EQ(now->kind, 1);
+  EXPECT_NE(old->flags & kStimFlagDeleted, 0);
+  EXPECT_TRUE(old->name.empty());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"D:B2", "A:V2", "A:V1"}));
+  EXPECT_EQ(State().plot(0).analog[1], now);
 }
 
 // Change_Type of the one selected row from a command file: the PULSE V1
