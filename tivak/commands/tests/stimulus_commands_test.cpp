@@ -506,6 +506,14 @@ TEST_F(StimulusCommands, ChangeTypeKeepsTheNameAndRenameRenamesTheRow) {
   EXPECT_EQ(State().plot(0).analog[0], now);
   EXPECT_TRUE(State().isModified());
 
+  // Received from another program, the new kind's editor opens; its
+  // Cancel undoes the change: the PWL V1 is back in the library and the row.
+  CIpcTextSource received("Stimulus Change_Type\nV1 SIN\nOK\nCancel\n");
+  tvPlayCommands(received, false, *menu);
+  EXPECT_EQ(State().library()->findStimulus("V1", 1u, kStimLiveFlags), now);
+  EXPECT_EQ(State().plot(0).analog[0], now);
+  EXPECT_EQ(now->kind, 3);
+
   EXPECT_EQ(Play("Stimulus Rename\nV1 PWL VIN\nOK\n", true), "Stimulus Rename\nV1 PWL VIN\nOK\n");
   EXPECT_EQ(State().library()->findStimulus("V1", 3u, kStimLiveFlags), nullptr);
   EXPECT_EQ(State().library()->findStimulus("VIN", 1u, kStimLiveFlags), now);
