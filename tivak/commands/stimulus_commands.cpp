@@ -246,10 +246,8 @@ int addStimuliToPlot(int plotIndex, const std::string& given, bool warn, int* fi
     }
     int thisRow = -1;
     if (isAnalog(s)) {
-      const int total = std::min<int>(PlotTraceTotal(p), static_cast<int>(ps.analog.size()));
       for (int k = 0; k < static_cast<int>(ps.analog.size()) && thisRow < 0; ++k)
         if (ps.analog[static_cast<std::size_t>(k)] == s) thisRow = k;
-      (void)total;
       if (thisRow < 0) {
         const int slot = state->freeAnalogSlot(plotIndex);
         if (slot < 0) {
@@ -746,16 +744,16 @@ void stimulusChangeType(tvMenu& menu) {
   if (pwl) startPointEditing(menu, *state);
 }
 
-// A select line: leading blanks dropped, letters lowered, at most 255
-// characters; false at the end of the source.
-bool readSelectLine(std::string* line, bool lower) {
+// A select line: leading blanks dropped, letters lowered (names are
+// compared without regard to case), at most 255 characters; false at the
+// end of the source.
+bool readSelectLine(std::string* line) {
   char buffer[kSelectLineRoom] = "";
   if (!g_playback.active || !g_playback.active->ReadLine(buffer, sizeof buffer)) return false;
   std::string out = buffer;
   out.erase(0, out.find_first_not_of(" \t"));
   while (!out.empty() && (out.back() == '\r' || out.back() == '\n')) out.pop_back();
-  if (lower)
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   *line = out;
   return true;
 }
@@ -775,7 +773,7 @@ void stimulusSelect(tvMenu& menu, bool add) {
   if (!g_playback.active) return;
   const bool received = tvFromOtherProgram();
   std::string first, second, name;
-  if (!readSelectLine(&first, true)) return;
+  if (!readSelectLine(&first)) return;
   const bool search = first.compare(0, 3, "sea") == 0;
   PlotWindowData* w = CurrentPlotData();
   int plot = 0, axis = 0;
@@ -785,7 +783,7 @@ void stimulusSelect(tvMenu& menu, bool add) {
       selectMessage(kTextInvalidPlot, first);
       return;
     }
-    if (!readSelectLine(&second, true)) return;
+    if (!readSelectLine(&second)) return;
     char word[kSelectLineRoom] = "", which[kSelectLineRoom] = "";
     std::sscanf(second.c_str(), "%255s %255s", word, which);
     if (std::strcmp(which, "digital") == 0) {
@@ -798,7 +796,7 @@ void stimulusSelect(tvMenu& menu, bool add) {
       }
     }
   }
-  if (!readSelectLine(&name, false)) return;
+  if (!readSelectLine(&name)) return;
   bool found = false;
   if (!search) {
     found = selectStimulusByName(plot, axis, name, add, received);

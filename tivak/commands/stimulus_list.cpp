@@ -17,6 +17,7 @@
 namespace {
 
 constexpr unsigned kTextWidthRange = 8049;
+constexpr unsigned kTextBadValue = 12800;
 constexpr int kMaxBusWidth = 255;
 
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -97,7 +98,14 @@ int parseStimulusToken(stimLibrary& library, std::string& list, std::string* nam
     int radix = ParseRadixSuffix(value.c_str(), &digits, &length);
     if (radix == 0) radix = stimOptionBusRadix();
     const std::string own(digits, static_cast<std::size_t>(length));
-    initial->parseCompact(own.c_str(), radix);
+    // A digit outside the radix is said and the value not used, rather
+    // than read as X.
+    if (initial->parseCompact(own.c_str(), radix) & PARSE_BAD_DIGIT) {
+      char text[512];
+      std::snprintf(text, sizeof text, stimText(kTextBadValue), value.c_str());
+      MsgBoxWarning(text, nullptr);
+      *initial = busValue(bits > 0 ? bits : 1);
+    }
   }
   if (name) *name = token;
   const int kindNumber = kindWord.empty() ? 0 : kindFromName(kindWord.c_str());

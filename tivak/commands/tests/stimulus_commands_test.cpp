@@ -129,6 +129,19 @@ TEST(StimulusList, APairGivesNameKindWidthAndWhatTheLibraryHolds) {
   initial.format(bits, sizeof bits, RADIX_BIN);
   EXPECT_STREQ(bits, "00011111");
 
+  // A digit outside the radix (G in hexadecimal, 2 in binary) is reported
+  // and the value not used: all bits stay 0 rather than X.
+  for (const char* bad : {"B8[8]=1G BUS", "B8[8]=102;B BUS"}) {
+    ClearMessageBoxLog();
+    list = bad;
+    EXPECT_EQ(parseStimulusToken(library, list, nullptr, &found, &kind, &width, &initial), 1) << bad;
+    ASSERT_EQ(MessageBoxLog().size(), 1u) << bad;
+    EXPECT_NE(MessageBoxLog()[0].find("is not a value this stimulus can take."), std::string::npos) << MessageBoxLog()[0];
+    ASSERT_EQ(initial.width(), 8) << bad;
+    initial.format(bits, sizeof bits, RADIX_BIN);
+    EXPECT_STREQ(bits, "00000000") << bad;
+  }
+
   // A width outside 1 to 255 is reported and not used.
   for (const char* bad : {"B8[300] BUS", "B8[0]", "B8[x:1]"}) {
     ClearMessageBoxLog();
@@ -342,6 +355,27 @@ TEST_F(StimulusCommands, CancellingTheNewStimulusEditorRemovesItAgain) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"A:V6"}));
 }
 
+// An existing name: received from another program, Stimulus New takes the
+// stimulus that is there, shows it and opens its editor (here OK); from a
+// command file the name is refused with 8027 and the dialog asks again.
+TEST_F(StimulusCommands, AnExistingNameIsTakenWhenReceivedAndRefusedOtherwise) {
+  dir.write("work/a.stl", kLibrary);
+  ASSERT_EQ(commands->fileOpen(dir.win("work/a.stl").c_str(), kTvOpenAllMessages), 1);
+  stimBase* v1 = State().library()->findStimulus("V1", 1u, kStimLiveFlags);
+  ASSERT_NE(v1, nullptr);
+  CIpcTextSource received("Stimulus New\nV1 PULSE\nOK\nOK\n");
+  tvPlayCommands(received, false, *menu);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"A:V1"}));
+  EXPECT_EQ(State().library()->findStimulus("V1", 1u, kStimLiveFlags), v1);
+  EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{});
+
+  const std::string log = Play("Stimulus New\nDATA STIM\nOK\nD2 STIM\nOK\n", true);
+  EXPECT_EQ(MessageBoxLog(), (std::vector<std::string>{
+                                 "Error|'DATA' duplicates the name of an existing stimulus. \nPlease choose a new name."}));
+  EXPECT_EQ(log, "Stimulus New\nD2 STIM\nOK\n");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"D:D2", "A:V1"}));
+}
+
 // Select by name from a command file: the row is selected and the
 // selection logged in the form the command reads; bad lines are reported.
 TEST_F(StimulusCommands, SelectByNameSelectsTheRowAndBadLinesAreReported) {
@@ -359,12 +393,13 @@ TEST_F(StimulusCommands, SelectByNameSelectsTheRowAndBadLinesAreReported) {
   EXPECT_FALSE(PlotOf().yAxes[0]->traces[0]->selected);
 
   ClearMessageBoxLog();
-  // The command stops at the bad line: nothing after it is its own.
+  // The command stops at the bad line: nothing after it is its own. Each
+  // line is read lowered, so the messages show it so.
   Play("Trace Select\nPlot 2\n");
   Play("Trace Select\nPlot 1\nY_Axis 4\n");
   Play("Trace Select\nPlot 1\nY_Axis Digital\nNOSUCH\n");
   EXPECT_EQ(MessageBoxLog(), (std::vector<std::string>{"Warning|Invalid plot 'plot 2'", "Warning|Invalid Y axis 'y_axis 4'",
-                                                       "Warning|Stimulus 'NOSUCH' not found"}));
+                                                       "Warning|Stimulus 'nosuch' not found"}));
 }
 
 // Remove from a command file: the get dialog's list chooses; the stimuli
@@ -431,6 +466,23 @@ TEST_F(StimulusCommands, CopyBringsStimuliWithTheirParametersFromAnotherFile) {
   ASSERT_EQ(MessageBoxLog().size(), 1u);
   EXPECT_EQ(MessageBoxLog()[0], "Warning|A stimulus named 'V1' already exists. \nDo you wish to replace it?");
   EXPECT_EQ(State().library()->findStimulus("V1", 1u, kStimLiveFlags)->kind, 2);
+
+  // Yes replaces: the row that showed the old V1 shows the copied one (the
+  // other file's EXP, kind 1), the old one is unnamed and marked deleted.
+  ASSERT_EQ(Play("Stimulus Get\nV1 PULSE\nOK\n"), "");
+  stimBase* old = State().library()->findStimulus("V1", 1u, kStimLiveFlags);
+  ASSERT_NE(old, nullptr);
+  QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Play("Stimulus Copy\n" + other + "\nOK\nV1 EXP\nOK\n", true),
+            "Stimulus Copy\n" + other + "\nOK\nV1 EXP \nOK\n");
+  stimBase* now = State().library()->findStimulus("V1", 1u, kStimLiveFlags);
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, old);
+  EXPECT_EQ(now->kind, 1);
+  EXPECT_NE(old->flags & kStimFlagDeleted, 0);
+  EXPECT_TRUE(old->name.empty());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"D:B2", "A:V2", "A:V1"}));
+  EXPECT_EQ(State().plot(0).analog[1], now);
 }
 
 // Change_Type of the one selected row from a command file: the PULSE V1
@@ -454,6 +506,14 @@ TEST_F(StimulusCommands, ChangeTypeKeepsTheNameAndRenameRenamesTheRow) {
   EXPECT_EQ(now->kind, 3);
   EXPECT_EQ(State().plot(0).analog[0], now);
   EXPECT_TRUE(State().isModified());
+
+  // Received from another program, the new kind's editor opens; its
+  // Cancel undoes the change: the PWL V1 is back in the library and the row.
+  CIpcTextSource received("Stimulus Change_Type\nV1 SIN\nOK\nCancel\n");
+  tvPlayCommands(received, false, *menu);
+  EXPECT_EQ(State().library()->findStimulus("V1", 1u, kStimLiveFlags), now);
+  EXPECT_EQ(State().plot(0).analog[0], now);
+  EXPECT_EQ(now->kind, 3);
 
   EXPECT_EQ(Play("Stimulus Rename\nV1 PWL VIN\nOK\n", true), "Stimulus Rename\nV1 PWL VIN\nOK\n");
   EXPECT_EQ(State().library()->findStimulus("V1", 3u, kStimLiveFlags), nullptr);
