@@ -56,6 +56,8 @@ constexpr UINT kTextRenameCaption = 8177;
 constexpr UINT kTextReplaceQuestion = 8196;
 constexpr UINT kTextUnableToOpen = 8219;
 constexpr UINT kTextWarningCaption = 8226;
+// A trace's display flag: drawn without evaluation messages.
+constexpr std::int16_t kTraceQuietFlag = 0x10;
 constexpr UINT kTextExtension = 8235;
 constexpr UINT kTextFilter = 8236;
 constexpr UINT kTextInvalidPlot = 12760;
@@ -268,7 +270,10 @@ int addStimuliToPlot(int plotIndex, const std::string& given, bool warn, int* fi
         thisRow = area.traceCount;
         stimRowEntry& entry = ps.digital[static_cast<std::size_t>(thisRow)];
         entry.stimulus = s;
-        entry.radix = 0;
+        // A bus shows its values in the radix its statement names (or the
+        // editor's default radix the reader gave it), not in binary.
+        const auto* bus = static_cast<const stimDigital*>(s);
+        entry.radix = bus->width() > 1 ? bus->displayRadix : 0;
         const stimOptions* options = stimEditorOptions();
         const bool repeats = options ? options->showRepeats.m_value != 0 : true;
         entry.flags = s->kind == kStimClock || !repeats ? 0u : kStimRowShowRepeats;
@@ -465,7 +470,20 @@ void stimulusNew(tvMenu& menu) {
   int row = -1;
   stimBase* first = nullptr;
   const std::string list = stimulus->name + " " + kindWord(stimulus);
+  // A new analog stimulus has no values until its editor gives them: its
+  // trace is drawn without evaluation messages meanwhile, so the user is
+  // not told about values not yet asked for.
+  const bool quietUntilEdited = created && isAnalog(stimulus) && stimulus->kind != kStimPwl;
+  const bool drawing = state->drawing;
+  if (quietUntilEdited) state->drawing = false;
   const int handled = addStimuliToPlot(plot, list, true, &row, &first);
+  PlotTrace* quietTrace = nullptr;
+  if (quietUntilEdited) {
+    state->drawing = drawing;
+    quietTrace = handled == 1 && row >= 0 ? PlotTraceAt(plotAt(plot), row) : nullptr;
+    if (quietTrace) quietTrace->displayFlags = static_cast<std::int16_t>(quietTrace->displayFlags | kTraceQuietFlag);
+    redrawWindow(*state);
+  }
   {
     RecordingAside aside;
     selectStimulusByName(plot, 0, stimulus->name, false, received);
@@ -479,6 +497,8 @@ void stimulusNew(tvMenu& menu) {
       answer = editStimulus(stimulus, plot, row);
     }
   }
+  if (quietTrace && answer == MSGBOX_OK)
+    quietTrace->displayFlags = static_cast<std::int16_t>(quietTrace->displayFlags & ~kTraceQuietFlag);
   if (answer == MSGBOX_OK) {
     state->setModified(true);
     redrawWindow(*state);

@@ -262,6 +262,10 @@ TEST_F(StimulusCommands, AnOpenedLibrarysDisplayBlockShowsItsRowsAndLeavesItUnmo
   dir.write("work/a.stl", "* header\n;!Stimulus Get\n;! DATA Digital V1 Analog B8 Digital\n;!Ok\n" + kLibrary);
   ASSERT_EQ(commands->fileOpen(dir.win("work/a.stl").c_str(), kTvOpenAllMessages), 1);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"D:DATA", "D:B8", "A:V1"}));
+  // The buses show their values in hexadecimal: B8's statement names it,
+  // DATA takes the editor's default bus radix.
+  EXPECT_EQ(State().plot(0).digital[0].radix, RADIX_HEX);
+  EXPECT_EQ(State().plot(0).digital[1].radix, RADIX_HEX);
   EXPECT_EQ(PlotOf().digitalMode, kPlotBoth);
   EXPECT_FALSE(State().isModified());
   EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{});
@@ -590,13 +594,9 @@ TEST_F(StimulusCommands, AReceivedFamilyWordShowsTheDialogRestrictedToThatFamily
     EXPECT_EQ(made->kind, c.kind);
     EXPECT_EQ(Rows(), std::vector<std::string>{c.row});
     EXPECT_TRUE(State().isModified());
-    // No question and no out-of-step warning. The empty sine is drawn once
-    // before its attributes dialog fills it, and the trace's own check
-    // reports the missing offset then: that box belongs to the drawing.
-    std::vector<std::string> boxes;
-    for (const std::string& box : MessageBoxLog())
-      if (box.rfind("Error|Stimulus 'X1' is missing a value", 0) != 0) boxes.push_back(box);
-    EXPECT_EQ(boxes, std::vector<std::string>{});
+    // No question, no out-of-step warning, and no word about the values the
+    // new sine does not have before its attributes dialog asks for them.
+    EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{});
   }
 }
 
