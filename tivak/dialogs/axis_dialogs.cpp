@@ -83,7 +83,8 @@ int readNumbers(const char* rest, double* values, char* units) {
     double v = 0;
     char u = ' ';
     if (!GetPlotHost() || !GetPlotHost()->ParseValueWithSuffix(word.c_str(), &v, &u) || !std::isfinite(v)) break;
-    values[n] = v;
+    // Beyond the dialog's own limits a value is held to them.
+    values[n] = std::clamp(v, -kHuge, kHuge);
     units[n] = u;
     ++n;
     if (end == std::string::npos) break;
