@@ -309,6 +309,41 @@ TEST_F(PlotCommands, PlotAddStopsAtTwentyAndTheMenuFollows) {
   EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{});
 }
 
+// Unsync_Plot gives the current plot a time axis of its own; the tables
+// stay with their plots.
+TEST_F(PlotCommands, UnsyncGivesThePlotItsOwnTimeAxis) {
+  Open("m.stl", kMixedLibrary);
+  menu->dispatchCommand(kTvPlotAdd);
+  ASSERT_EQ(Window().plotCount, 2);
+  ASSERT_EQ(Window().plots[0]->xAxis, Window().plots[1]->xAxis);
+  Window().currentPlot = 1;
+  menu->dispatchCommand(kTvPlotUnsync);
+  EXPECT_NE(Window().plots[0]->xAxis, Window().plots[1]->xAxis);
+  EXPECT_NE(State().plot(0).analog[0], nullptr);
+  EXPECT_EQ(State().plot(1).analog[0], nullptr);
+}
+
+// Digital_size replays the viewer's size dialog: the share and the name
+// length are taken (the share held to its range), and recorded again.
+TEST_F(PlotCommands, DigitalSizeSetsTheShareAndTheNameLength) {
+  Open("m.stl", kMixedLibrary);
+  const int rows = CurrentPlot().digital->rows;
+  ASSERT_GT(rows, 4);
+  // The share is offered between 200 / rows and 100 minus that.
+  const int low = 200 / rows;
+  std::string log = Play("Plot Digital_size\nPlot Size 50\nName Size 12\nOK\n", true);
+  EXPECT_EQ(log, "Plot Digital_size\nPlot Size 50\nName Size 12\nOK\n");
+  EXPECT_EQ(CurrentPlot().digital->percent, 50);
+  EXPECT_EQ(CurrentPlot().xAxis->digitalNameSize, 12);
+  // The rows at 50 % give the next dialog's lowest share.
+  const int lowAtHalf = 200 / CurrentPlot().digital->rows;
+  EXPECT_LE(lowAtHalf, low);
+  Play("Plot Digital_size\nPlot Size 0\nName Size 99\nOK\n");
+  EXPECT_EQ(CurrentPlot().digital->percent, lowAtHalf);
+  EXPECT_EQ(CurrentPlot().xAxis->digitalNameSize, 40);
+  EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{});
+}
+
 // The selected rows leave every plot; their stimuli stay in the library.
 TEST_F(PlotCommands, RemovingTheSelectedRowsKeepsTheStimuliInTheLibrary) {
   Open("m.stl", kMixedLibrary);
