@@ -24,6 +24,7 @@
 #include "plot/render/draw_hooks.h"
 #include "plot/window/plot_window_list.h"
 #include "simulator/util/engineering_text.h"
+#include "platform/controls/controls.h"
 #include "tivak/app/tv_menu.h"
 #include "tivak/app/tv_menu_host.h"
 #include "tivak/commands/command_files.h"
@@ -247,6 +248,45 @@ TEST_F(PlotCommands, AxisDialogStoresNormalisedValuesAndRecordsThem) {
   ASSERT_EQ(MessageBoxLog().size(), 1u);
   EXPECT_NE(MessageBoxLog()[0].find("Missing arguments in command: XminRes"), std::string::npos) << MessageBoxLog()[0];
   EXPECT_DOUBLE_EQ(CurrentPlot().xAxis->userMax, 20e-9);
+}
+
+// The dialog shown: the universe fields follow the two buttons, a zero
+// resolution is refused with its message and the dialog stays open, and
+// a reversed time range is stored in order.
+TEST_F(PlotCommands, TheShownDialogRefusesAZeroResolutionAndOrdersTheRange) {
+  Open("m.stl", kMixedLibrary);
+  State().plot(0).limits.autoUniverse = 1;
+  bool autoDisabled = false, userEnabled = false, stayedOpen = false;
+  QueueDialogScript([&](HWND dlg) {
+    autoDisabled = !IsWindowEnabled(GetDlgItem(dlg, 305)) && !IsWindowEnabled(GetDlgItem(dlg, 306));
+    SendMessage(GetDlgItem(dlg, 202), BM_CLICK, 0, 0);
+    userEnabled = IsWindowEnabled(GetDlgItem(dlg, 305)) && IsWindowEnabled(GetDlgItem(dlg, 307));
+    SetWindowText(GetDlgItem(dlg, 301), "5u");
+    SetWindowText(GetDlgItem(dlg, 302), "2u");
+    SetWindowText(GetDlgItem(dlg, 305), "10u");
+    SetWindowText(GetDlgItem(dlg, 308), "0");
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+    stayedOpen = IsWindow(dlg) && IsWindowVisible(dlg);
+    SetWindowText(GetDlgItem(dlg, 301), "5u");
+    SetWindowText(GetDlgItem(dlg, 302), "2u");
+    SetWindowText(GetDlgItem(dlg, 308), "1n");
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(plotAxisSettings(), IDOK);
+  EXPECT_TRUE(autoDisabled);
+  EXPECT_TRUE(userEnabled);
+  EXPECT_TRUE(stayedOpen);
+  const std::vector<std::string> boxes = MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("The minimum time between transitions must be a positive multiple of " +
+                          std::string(EngToText(1e-15, 's', 13)) + "."),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_DOUBLE_EQ(CurrentPlot().xAxis->userMin, 2e-6);
+  EXPECT_DOUBLE_EQ(CurrentPlot().xAxis->userMax, 5e-6);
+  EXPECT_EQ(State().plot(0).limits.autoUniverse, 0);
+  EXPECT_DOUBLE_EQ(State().plot(0).limits.xUniverseMax, 10e-6);
+  EXPECT_DOUBLE_EQ(State().plot(0).limits.xResolution, 1e-9);
 }
 
 TEST(AxisSettingsValues, UnitLettersCombineAndNormaliseOrdersAndWidens) {
