@@ -29,6 +29,7 @@
 #include "tivak/commands/file_commands.h"
 #include "tivak/commands/window_commands.h"
 #include "tivak/commands/startup_files.h"
+#include "tivak/commands/plot_commands.h"
 #include "tivak/commands/stimulus_commands.h"
 #include "tivak/model/stim_options.h"
 #include "tivak/view/digital_rows.h"
@@ -160,6 +161,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   installFileCommands(*menu);
   useProgramStimulusDialogs();
   installStimulusCommands(*menu);
+  installPlotCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
   std::unique_ptr<tvToolbar> toolbar;
@@ -231,6 +233,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   g_plotWindowCounters.viewerStarted = viewerStartedBefore;
   PlotSetDrawHooks(nullptr, nullptr);
   uninstallStimulusCommands(*menu);
+  uninstallPlotCommands(*menu);
   uninstallFileCommands(*menu);
   commandFiles.reset();
   program.setMenu(nullptr);

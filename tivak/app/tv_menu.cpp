@@ -10,6 +10,7 @@
 #include "platform/window/mdi.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
+#include "plot/model/plot_records.h"
 #include "tivak/app/tv_menu_host.h"
 #include "tivak/app/tv_menu_texts.h"
 #include "winlayer/wl_status.h"
@@ -285,6 +286,16 @@ void tvMenu::postEditAdd() {
   if (HWND window = frame()) PostMessage(window, WM_COMMAND, kTvEditAdd, 0);
 }
 
+void tvMenu::updatePlotMenu(bool enable) {
+  const bool plot = enable && m_host.plotPresent && m_host.plotPresent();
+  const int plots = plot && m_host.plotCount ? m_host.plotCount() : 0;
+  setEnabled(kTvPlotAxisSettings, plot);
+  setEnabled(kTvPlotAdd, plot && plots < kMaxPlots && m_host.roomForPlot && m_host.roomForPlot());
+  setEnabled(kTvPlotDelete, plot && plots > 1);
+  setEnabled(kTvPlotUnsync, plot && plots > 1);
+  setEnabled(kTvPlotDigitalSize, plot && m_host.plotHasDigitalRows && m_host.plotHasDigitalRows());
+}
+
 void tvMenu::refreshViewMenus() { applyViewState(m_host.plotPresent && m_host.plotPresent()); }
 
 void tvMenu::applyViewState(bool plot) {
@@ -314,6 +325,7 @@ void tvMenu::refreshFrameMenus() {
     for (UINT command = kTvWindowNew; command <= kTvWindowCascade; ++command) setEnabled(command, true);
     // A library's window always has its first plot.
     applyViewState(true);
+    updatePlotMenu(true);
   } else {
     for (UINT command : {kTvFileClose, kTvFileSave, kTvFileSaveAs, kTvFilePrint, kTvFilePrintShortcut})
       setEnabled(command, false);

@@ -125,6 +125,11 @@ struct tvMenuHost {
   std::function<bool()> plotPresent;
   // The current plot's zoom history holds a level to go back to.
   std::function<bool()> zoomHistory;
+  // The current window's number of plots, and whether another plot fits.
+  std::function<int()> plotCount;
+  std::function<bool()> roomForPlot;
+  // The current plot shows digital rows.
+  std::function<bool()> plotHasDigitalRows;
   // Gives the main window title (the frame keeps its own title text);
   // unset: the window's text is set.
   std::function<void(const char*)> setFrameTitle;
@@ -169,6 +174,12 @@ class tvMenu : public wlMenu {
   // The View items (and the Tools label items) as the current plot allows:
   // after a zoom, and while a pick is pending.
   void refreshViewMenus();
+
+  // The Plot items: with enable and a current plot, Axis_Settings on, Add
+  // while the window has fewer than 20 plots and room for one, Delete and
+  // Unsync with more than one plot, Digital_Size while the plot shows
+  // digital rows; all off otherwise.
+  void updatePlotMenu(bool enable);
 
   // Posts Edit Add to the main window, to run after the current message.
   void postEditAdd();

@@ -1,6 +1,7 @@
 #include "tivak/app/tv_menu_host.h"
 
 #include "plot/model/plot_records.h"
+#include "plot/window/plot_list_edit.h"
 #include "plot/window/view_history.h"
 #include "tivak/app/tv_menu.h"
 #include "tivak/model/stim_library.h"
@@ -39,6 +40,25 @@ void tvConnectMenuHost(tvMenu& menu) {
     stimWindowState* state = stimWindowState::current();
     if (!state || !state->records) return false;
     return ZoomHistoryEmptyOf(state->records, state->records->currentPlot) == 0;
+  };
+  host.plotCount = [] {
+    stimWindowState* state = stimWindowState::current();
+    return state && state->records ? static_cast<int>(state->records->plotCount) : 0;
+  };
+  // The engine's room for one more analog plot, checked without making it.
+  host.roomForPlot = [] {
+    stimWindowState* state = stimWindowState::current();
+    PlotWindowData* w = state ? state->records : nullptr;
+    if (!w || w != CurrentPlotData() || w->currentPlot < 0 || w->currentPlot >= w->plotCount) return false;
+    const Plot* plot = w->plots[w->currentPlot];
+    return plot && PlotWindowAddPlot(plot->xAxis, plot->xVariable, 0, 0, 0, 0) == 1;
+  };
+  host.plotHasDigitalRows = [] {
+    stimWindowState* state = stimWindowState::current();
+    PlotWindowData* w = state ? state->records : nullptr;
+    if (!w || w->currentPlot < 0 || w->currentPlot >= w->plotCount || !w->plots[w->currentPlot]) return false;
+    const DigitalArea* area = w->plots[w->currentPlot]->digital;
+    return area && area->traceCount > 0;
   };
   g_zoomMenu = &menu;
   stimPlotWindow::zoomHistoryChanged = &zoomHistoryChanged;

@@ -229,7 +229,7 @@ void readResolution(CDlgBase& dlg, int* firstError, int fieldId, double* value, 
     *firstError = fieldId;
   }
   if (step > 0) {
-    const double rounded = std::nearbyint(*value / step) * step;
+    const double rounded = std::round(*value / step) * step;
     *value = rounded < step ? step : rounded;
   }
 }

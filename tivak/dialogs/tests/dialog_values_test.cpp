@@ -220,6 +220,7 @@ TEST_F(DialogValues, ResolutionFieldsBecomeMultiplesOfTheStep) {
   } cases[] = {
       {"0.3", 0.25, false},   // 1.2 steps round to one step
       {"0.4", 0.5, false},    // 1.6 steps round to two
+      {"0.625", 0.75, false}, // 2.5 steps: a half rounds up, to three
       {"0.1", 0.25, true},    // below the step: the step itself
       {"1", 1, false},
       {"x", 0.25, true},      // no number: the old 0 becomes the step

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/display/display.h"
 #include "platform/testing/on_display.h"
