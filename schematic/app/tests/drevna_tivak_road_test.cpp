@@ -295,7 +295,8 @@ TEST_F(DrevnaTivakRoad, TheStimulusCommandOnUnlabelledPortsMakesTheirStimuliWith
   EXPECT_EQ(dir.read("work/tivak.err").find("message box"), std::string::npos) << dir.read("work/tivak.err");
 
   // The design, saved, names b.stl in its netlist, and the simulator reads
-  // the deck with it.
+  // the deck with it: a stimulus library it cannot open is an ERROR of its
+  // listing ("Unable to open file.", tried by hand with b.stl removed).
   ASSERT_EQ(app->SaveDesign(view->GetEditWindow(), context->shownSchematic, nullptr, 0), 0);
   // The ports drive nothing here: the tool warns of that (its answer 3)
   // and writes the netlist.
