@@ -222,7 +222,13 @@ void tvFileCommands::fileNew() {
   if (answer != MSGBOX_CANCEL) {
     if (!name.empty()) {
       CommandLogPrintf("%s\n", name.c_str());
+      const bool existed = PathExists(fullPath(name).c_str()) != 0;
       answer = fileOpen(name.c_str(), kTvOpenLockWarning);
+      // When the name's answer ended the received text, the inner open
+      // no longer counts as received and wrote nothing; the schematic
+      // editor, told of the file below, refers to it at once.
+      if (received && answer == MSGBOX_OK && !existed && PathExists(fullPath(name).c_str()) == 0)
+        writeNewFile(fullPath(name));
     } else if (openStimulusFile(nullptr, kTvOpenAllMessages) == kTvOpenDone) {
       if (HWND window = m_windows.current()) {
         m_windows.setTitle(window, text(kTextUntitled));
@@ -260,16 +266,18 @@ int tvFileCommands::fileOpen(const char* given, int level) {
   if (received) {
     // The schematic editor refers to the file as soon as it hears of it: a
     // new name is written first, with the empty library it opened with.
-    if (!existed) {
-      HWND window = m_windows.current();
-      if (stimLibrary* library = window ? m_windows.libraryOf(window) : nullptr) {
-        m_windows.captureDisplayState(window, *library);
-        writeLibrary(*library, path, m_windows.mainWindow());
-      }
-    }
+    if (!existed) writeNewFile(path);
     stimNotifyStimuliFile(path.c_str());
   }
   return MSGBOX_OK;
+}
+
+void tvFileCommands::writeNewFile(const std::string& path) {
+  HWND window = m_windows.current();
+  if (stimLibrary* library = window ? m_windows.libraryOf(window) : nullptr) {
+    m_windows.captureDisplayState(window, *library);
+    writeLibrary(*library, path, m_windows.mainWindow());
+  }
 }
 
 bool tvFileCommands::settleChanges(HWND window, bool menuLine) {

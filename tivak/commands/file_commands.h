@@ -145,6 +145,10 @@ class tvFileCommands {
   // as the menu's File Save.
   bool settleChanges(HWND window, bool menuLine);
   void closeAllOf(stimLibrary* library);
+  // The current window's library written to path, a new name the
+  // schematic editor was given: it refers to the file as soon as it hears
+  // of it.
+  void writeNewFile(const std::string& path);
   // The optional file name and answer of File Close and File Save, read or
   // logged: the answer (0: out of sync), *window the named or current one.
   int readTarget(bool received, HWND* window);

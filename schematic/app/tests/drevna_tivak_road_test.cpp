@@ -114,30 +114,47 @@ struct RoadEnd {
   }
 };
 
-TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndTheLockedFileCloseClosesIt) {
+// The road's start on a desktop of the test's own: the hub, then the
+// schematic editor on the design (a file of work/), headless.
+class DrevnaTivakRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    end_.children = &children_;
+    unsetenv("PARENT");
+    setenv("KSTV_DISPLAY", "headless", 1);
+    drevna_program::PrepareDesktop(dir_, "[Tornvik]\n");
+  }
+  void Start(const std::string& design) {
+    KernelSetModuleFileName(NameFromHostPath(BinDir() + "drevna").c_str());
+    ASSERT_GT(children_.Spawn({BinDir() + "quenta"}), 0);
+    ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+    bool started = false;
+    app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), design}, &started);
+    end_.app = app_;
+    ASSERT_TRUE(started);
+    ASSERT_GT(IpcOwnId(), 0) << "the editor did not register with the hub";
+    view_ = app_->GetActiveSchematicView();
+    ASSERT_NE(view_, nullptr);
+    CEditWindow::MakeCurrent(view_->GetEditWindow());
+  }
+
+  kstv::testing::TestDir dir_;
+  kstv::testing::ChildProcesses children_;
+  RoadEnd end_;  // first to go
+  CDrevnaApp* app_ = nullptr;
+  CDrevnaView* view_ = nullptr;
+};
+
+TEST_F(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndTheLockedFileCloseClosesIt) {
   kstv::testing::Watchdog dog(240);
   ASSERT_TRUE(std::filesystem::exists(BinDir() + "tivak")) << "not built: tivak";
-  kstv::testing::TestDir dir;
-  kstv::testing::ChildProcesses children;
-  RoadEnd end;
-  end.children = &children;
-  unsetenv("PARENT");
-  setenv("KSTV_DISPLAY", "headless", 1);
-  drevna_program::PrepareDesktop(dir, "[Tornvik]\n");
+  kstv::testing::TestDir& dir = dir_;
   drevna_program::WriteThreePagesExample(dir);
-  KernelSetModuleFileName(NameFromHostPath(BinDir() + "drevna").c_str());
-  ASSERT_GT(children.Spawn({BinDir() + "quenta"}), 0);
-  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
-  bool started = false;
-  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), "three_pages.sch"}, &started);
-  end.app = app;
-  ASSERT_TRUE(started);
-  ASSERT_GT(IpcOwnId(), 0) << "the editor did not register with the hub";
+  ASSERT_NO_FATAL_FAILURE(Start("three_pages.sch"));
+  CDrevnaApp* app = app_;
+  CDrevnaView* view = view_;
   ASSERT_STREQ(g_tivakCmd.m_value, "tivak.exe");
   ASSERT_EQ(IpcFindProgram("Tivak"), 0u);
-  CDrevnaView* view = app->GetActiveSchematicView();
-  ASSERT_NE(view, nullptr);
-  CEditWindow::MakeCurrent(view->GetEditWindow());
 
   const CommandRow* row = FindCommandRow(33017);
   ASSERT_NE(row, nullptr);
@@ -189,33 +206,19 @@ TEST(DrevnaTivakRoad, EditStimuliStartsTheStimulusEditorWhichOpensTheLibraryAndT
 // What the editor made is read from the library it writes on a File Save
 // (the display block, and the bus's values with kstv-stimtool); its boxes
 // from its standard error, which it takes over from this process.
-TEST(DrevnaTivakRoad, TheStimulusCommandOnUnlabelledPortsMakesTheirStimuliWithoutAQuestion) {
+TEST_F(DrevnaTivakRoad, TheStimulusCommandOnUnlabelledPortsMakesTheirStimuliWithoutAQuestion) {
   kstv::testing::Watchdog dog(300);
   for (const char* prog : {"tivak", "kstv-schtool", "kstv-stimtool", "sorvanad"})
     ASSERT_TRUE(std::filesystem::exists(BinDir() + prog)) << "not built: " << prog;
-  kstv::testing::TestDir dir;
-  kstv::testing::ChildProcesses children;
-  RoadEnd end;
-  end.children = &children;
-  unsetenv("PARENT");
-  setenv("KSTV_DISPLAY", "headless", 1);
-  drevna_program::PrepareDesktop(dir, "[Tornvik]\n");
+  kstv::testing::TestDir& dir = dir_;
   dir.write("work/parts.slb", LibraryText({{"IF_i", PortSymbol("IF_i", 'i')}}));
   dir.write("work/b.sch", DesignFileText({PortPage(1, PortRecord(1, "IF_i", 100, 10, nullptr) +
                                                           "a 0 u 13 0 0 0 hln 100 STIMTYPE=STIM\n" +
                                                           PortRecord(2, "IF_i", 100, 40, nullptr))},
                                          100, {"\"parts\" [.slb]"}, {}));
-  KernelSetModuleFileName(NameFromHostPath(BinDir() + "drevna").c_str());
-  ASSERT_GT(children.Spawn({BinDir() + "quenta"}), 0);
-  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
-  bool started = false;
-  CDrevnaApp* app = drevna_program::StartProgram({"/i", dir.win("windows/kstv.ini"), "b.sch"}, &started);
-  end.app = app;
-  ASSERT_TRUE(started);
-  ASSERT_GT(IpcOwnId(), 0) << "the editor did not register with the hub";
-  CDrevnaView* view = app->GetActiveSchematicView();
-  ASSERT_NE(view, nullptr);
-  CEditWindow::MakeCurrent(view->GetEditWindow());
+  ASSERT_NO_FATAL_FAILURE(Start("b.sch"));
+  CDrevnaApp* app = app_;
+  CDrevnaView* view = view_;
   CPageEditContext* context = view->GetPageContext();
   ASSERT_NE(context, nullptr);
   CSchPage* page = context->currentPage;
@@ -250,10 +253,10 @@ TEST(DrevnaTivakRoad, TheStimulusCommandOnUnlabelledPortsMakesTheirStimuliWithou
   const std::string library = dir.win("work/b.stl");
   const std::string notice = "OKtoAddStimuli " + library;
   std::vector<std::string> texts;
-  // The editor holds the new file before it writes it.
-  EXPECT_TRUE(PumpUntil(
-      app, texts, [&] { return hub_peer::HeldModes(library, editor) == 2 && dir.exists("work/b.stl"); }, 30000));
+  // b.stl is there when the schematic editor first hears of it.
+  ASSERT_TRUE(PumpUntil(app, texts, [&] { return !texts.empty(); }, 30000)) << "nothing was announced";
   EXPECT_TRUE(dir.exists("work/b.stl"));
+  EXPECT_TRUE(PumpUntil(app, texts, [&] { return hub_peer::HeldModes(library, editor) == 2; }, 30000));
   // The registering File New announces once (its answer ends the text);
   // the File New with the stimulus twice: its inner File Open, then itself.
   // The schematic editor words its second text when it sends it: when the
@@ -263,6 +266,9 @@ TEST(DrevnaTivakRoad, TheStimulusCommandOnUnlabelledPortsMakesTheirStimuliWithou
   PumpUntil(app, texts, [&] { return texts.size() >= 3; }, 5000);
   EXPECT_TRUE(texts.size() == 2 || texts.size() == 3) << texts.size();
   for (const std::string& t : texts) EXPECT_EQ(t, notice);
+  // The second text of the file it holds opens no second window.
+  EXPECT_TRUE(PumpUntil(app, texts, [] { return PlotTitles() == std::vector<std::string>{"b.stl"}; }, 30000))
+      << PlotTitles().size() << " plot windows";
 
   // The library as written on a File Save, empty while it is not there.
   auto saveAndRead = [&](const std::string& wanted) {
@@ -294,7 +300,8 @@ TEST(DrevnaTivakRoad, TheStimulusCommandOnUnlabelledPortsMakesTheirStimuliWithou
   EXPECT_EQ(dir.read("work/tivak.err").find("message box"), std::string::npos) << dir.read("work/tivak.err");
 
   // The design, saved, names b.stl in its netlist, and the simulator reads
-  // the deck with it.
+  // the deck with it: a stimulus library it cannot open is an ERROR of its
+  // listing ("Unable to open file.", tried by hand with b.stl removed).
   ASSERT_EQ(app->SaveDesign(view->GetEditWindow(), context->shownSchematic, nullptr, 0), 0);
   // The ports drive nothing here: the tool warns of that (its answer 3)
   // and writes the netlist.

@@ -160,7 +160,8 @@ TEST_F(TivakLinkRoad, AReceivedFileNewOfANewNameWritesItAtOnceAndAnnouncesIt) {
   EXPECT_TRUE(td::WaitUntil([] { return PlotTitles() == std::vector<std::string>{"new.stl"}; }, 30000));
 
   // When File New's answer line ends the text, the inner open has no
-  // received text left to count as: only File New announces. (The next
+  // received text left to count as: only File New announces, and File New
+  // writes the file. (The next
   // text's notice shows that nothing more came before it.)
   const std::string other = dir_.win("work/other.stl");
   IpcNotify(kIpcCmdAppText, ("File New\n" + other + "\nOK").c_str(), frame);
@@ -173,6 +174,8 @@ TEST_F(TivakLinkRoad, AReceivedFileNewOfANewNameWritesItAtOnceAndAnnouncesIt) {
       30000));
   EXPECT_EQ(std::vector<std::string>(notices.begin() + 2, notices.end()),
             (std::vector<std::string>{"OKtoAddStimuli " + other, "OKtoAddStimuli " + path}));
+  // Still written before it was announced.
+  EXPECT_TRUE(std::filesystem::exists(dir_.host("work/other.stl")));
 }
 
 // Another program registered as "Tivak" (a second stimulus editor) writes
