@@ -30,6 +30,7 @@
 #include "tivak/commands/window_commands.h"
 #include "tivak/commands/startup_files.h"
 #include "tivak/commands/stimulus_commands.h"
+#include "tivak/commands/tools_help_commands.h"
 #include "tivak/model/stim_options.h"
 #include "tivak/view/digital_rows.h"
 #include "tivak/view/stim_document.h"
@@ -160,6 +161,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   installFileCommands(*menu);
   useProgramStimulusDialogs();
   installStimulusCommands(*menu);
+  installToolsHelpCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
   std::unique_ptr<tvToolbar> toolbar;
@@ -230,6 +232,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   plotHost.reset();
   g_plotWindowCounters.viewerStarted = viewerStartedBefore;
   PlotSetDrawHooks(nullptr, nullptr);
+  uninstallToolsHelpCommands(*menu);
   uninstallStimulusCommands(*menu);
   uninstallFileCommands(*menu);
   commandFiles.reset();
