@@ -202,15 +202,21 @@ void optionsDialog::reset() {
   if (!m_resetDone) {
     // What Cancel puts back: every setting as it was, not only the dialog's
     // own (Reset returns them all to their defaults).
-    m_savedTexts.assign(registry.Count(), std::string());
-    m_savedMarks.assign(registry.Count(), 0);
+    m_saved.assign(registry.Count(), SavedSetting());
     for (int i = 0; i < registry.Count(); ++i) {
       CSettingKey* key = registry.At(i);
-      char text[600] = "";
-      if (auto* real = dynamic_cast<CRealSetting*>(key)) std::snprintf(text, sizeof text, "%.17g", real->m_value);
-      else key->FormatValue(text, sizeof text);
-      m_savedTexts[i] = text;
-      m_savedMarks[i] = key->m_changed;
+      SavedSetting& saved = m_saved[i];
+      saved.mark = key->m_changed;
+      if (auto* k = dynamic_cast<CBoolSetting*>(key)) saved.number = k->m_value;
+      else if (auto* k = dynamic_cast<CIntSetting*>(key)) saved.number = k->m_value;
+      else if (auto* k = dynamic_cast<CEnumSetting*>(key)) saved.number = k->m_value;
+      else if (auto* k = dynamic_cast<CRealSetting*>(key)) saved.real = k->m_value;
+      else if (auto* k = dynamic_cast<CStringSetting*>(key)) saved.text = k->m_value;
+      else {
+        char text[600] = "";
+        key->FormatValue(text, sizeof text);
+        saved.text = text;
+      }
     }
   }
   stimOptions* o = stimEditorOptions();
@@ -297,10 +303,16 @@ bool optionsDialog::apply(int answer) {
   stimOptions* o = stimEditorOptions();
   if (answer != IDOK) {
     if (m_resetDone) {
-      for (int i = 0; i < registry.Count() && i < static_cast<int>(m_savedTexts.size()); ++i) {
+      for (int i = 0; i < registry.Count() && i < static_cast<int>(m_saved.size()); ++i) {
         CSettingKey* key = registry.At(i);
-        key->ParseValue(m_savedTexts[i].c_str());
-        key->m_changed = m_savedMarks[i];
+        const SavedSetting& saved = m_saved[i];
+        if (auto* k = dynamic_cast<CBoolSetting*>(key)) k->m_value = saved.number;
+        else if (auto* k = dynamic_cast<CIntSetting*>(key)) k->m_value = saved.number;
+        else if (auto* k = dynamic_cast<CEnumSetting*>(key)) k->m_value = saved.number;
+        else if (auto* k = dynamic_cast<CRealSetting*>(key)) k->m_value = saved.real;
+        else if (auto* k = dynamic_cast<CStringSetting*>(key)) std::snprintf(k->m_value, sizeof k->m_value, "%s", saved.text.c_str());
+        else key->ParseValue(saved.text.c_str());
+        key->m_changed = saved.mark;
       }
       registry.Save(nullptr);
       if (CurrentPlotData()) PlotInvalidateFirstWindow();

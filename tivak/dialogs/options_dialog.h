@@ -69,10 +69,15 @@ class optionsDialog : public RadixDialog {
   tvOptionValues m_values;
   tvOptionValues m_opening;
   bool m_resetDone = false;
-  // Every registered setting's text and changed mark before the first
+  // Every registered setting's value and changed mark before the first
   // Reset, put back by a Cancel after it.
-  std::vector<std::string> m_savedTexts;
-  std::vector<int> m_savedMarks;
+  struct SavedSetting {
+    int number = 0;
+    double real = 0;
+    std::string text;
+    int mark = 0;
+  };
+  std::vector<SavedSetting> m_saved;
 };
 
 // The command-file keyword of code (3 .. 22), or null.
