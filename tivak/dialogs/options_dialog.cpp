@@ -442,6 +442,10 @@ bool optionsDialog::TakeReplayLine(const char* line) {
       case kWordYRange: {
         double lo = 0, hi = 0;
         if (rest.size() < 2 || !Number(rest[0], &lo) || !Number(rest[1], &hi)) return false;
+        // The limits the fields read with: a setting never takes an
+        // endless or undefined number.
+        const double least = code == kWordXRange ? 0 : -1e30;
+        if (!(lo >= least && lo <= 1e30 && hi >= least && hi <= 1e30)) return false;
         if (code == kWordXRange) {
           m_values.xEnd = hi;
         } else {

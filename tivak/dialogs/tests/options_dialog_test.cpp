@@ -11,6 +11,7 @@
 #include "common/settings.h"
 #include "parts/dialogs/tests/support/dialog_lines.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
 #include "platform/kernel/namespace.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/tools.h"
