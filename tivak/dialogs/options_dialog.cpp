@@ -422,11 +422,10 @@ bool optionsDialog::TakeReplayLine(const char* line) {
         if (strcasecmp(first.c_str(), optionsKeyword(kWordAlways)) == 0) m_values.symbols = 2;
         else if (strcasecmp(first.c_str(), optionsKeyword(kWordNever)) == 0) m_values.symbols = 0;
         else if (strcasecmp(first.c_str(), optionsKeyword(kWordAuto)) == 0) m_values.symbols = 1;
-        else return false;
         return true;
       case kWordBusRadix: {
         const int radix = RadixOfWord(first);
-        if (radix < 0) return false;
+        if (radix < 0) return true;
         int width = 0;
         if (rest.size() > 1 && WholeNumber(rest[1], &width)) m_values.width = width;
         m_values.radix = fillRadixCombo(m_values.width, radix, kRadixHex, 0);
@@ -458,8 +457,9 @@ bool optionsDialog::TakeReplayLine(const char* line) {
         reset();
         return true;
       default:
-        return false;
+        return true;
     }
   }
-  return false;
+  // A line of another keyword is passed over, as in the axis dialogs.
+  return true;
 }

@@ -9,7 +9,9 @@
 // recorded as "<keyword> <word>" lines before the answer word. Reset puts
 // every setting back to its default at once; a Cancel after it puts every
 // setting back as it was before the dialog opened. Played back, the lines
-// set the working values and the answer word applies them unchecked.
+// set the working values and the answer word applies them; a line of no
+// keyword, or a word no choice knows, is passed over; a number that cannot
+// be read, or a range no field would take, is out of step.
 #pragma once
 
 #include <string>

@@ -225,8 +225,9 @@ TEST_F(OptionsDialog, TheKeywordsReplay) {
   EXPECT_NE(Crudini().find("[ Stimulus Editor ] busRadixDefault = BIN"), std::string::npos);
 }
 
-// Replayed Reset then Cancel restores, and an unknown line is out of step:
-// the warning names it and nothing is applied.
+// Replayed Reset then Cancel restores; a line of no keyword and a word no
+// choice knows are passed over; a number that cannot be read is out of
+// step: the warning names it and nothing is applied.
 TEST_F(OptionsDialog, ReplayedResetCancelAndALineOutOfStep) {
   Lines("Reset\nCancel\n");
   {
@@ -235,14 +236,23 @@ TEST_F(OptionsDialog, ReplayedResetCancelAndALineOutOfStep) {
   }
   EXPECT_EQ(options->defaultBusWidth.m_value, 16);
   EXPECT_EQ(options->syntacticRepeats.m_value, 1);
+  {
+    Lines("Bus Width 12\nColour Red\nTrace Symbols Sometimes\nOK\n");
+    optionsDialog dialog;
+    EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  }
+  EXPECT_EQ(options->defaultBusWidth.m_value, 12);
+  EXPECT_EQ(options->traceSymbols.m_value, kChoiceAlways);
+  EXPECT_TRUE(Boxes().empty());
   td::QueueMessageBoxAnswer(IDCANCEL);
-  Lines("Bus Width 12\nColour Red\nOK\n");
+  Lines("Bus Width 20\nLoop Iterations many\nOK\n");
   optionsDialog dialog;
   EXPECT_EQ(dialog.DoModal(nullptr), 0);
-  EXPECT_EQ(options->defaultBusWidth.m_value, 16);
+  EXPECT_EQ(options->defaultBusWidth.m_value, 12);
   const std::vector<std::string> boxes = Boxes();
   ASSERT_FALSE(boxes.empty());
-  EXPECT_NE(boxes.back().find("Command file has gotten out of sync on:\nColour Red"), std::string::npos) << boxes.back();
+  EXPECT_NE(boxes.back().find("Command file has gotten out of sync on:\nLoop Iterations many"), std::string::npos)
+      << boxes.back();
 }
 
 // With the editor offering digital stimuli only the dialog has no Y range,
