@@ -4,6 +4,7 @@
 // is read back with crudini, an independent ini reader.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "parts/dialogs/tests/support/dialog_lines.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/namespace.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/tools.h"
@@ -186,6 +188,8 @@ TEST_F(OptionsDialog, TheRadixListFollowsTheWidthClass) {
   optionsDialog dialog;
   std::vector<std::vector<std::string>> lists;
   td::QueueDialogScript([&](HWND dlg) {
+    // To look at the dialog: KSTV_OPTIONS_PNG names a file for its picture.
+    if (const char* png = std::getenv("KSTV_OPTIONS_PNG")) SaveWindowPng(dlg, png);
     lists.push_back(Rows(dlg));
     for (const char* width : {"40", "1"}) {
       SetDlgItemText(dlg, 301, width);
