@@ -31,6 +31,7 @@
 #include "tivak/commands/startup_files.h"
 #include "tivak/commands/plot_commands.h"
 #include "tivak/commands/stimulus_commands.h"
+#include "tivak/commands/tools_help_commands.h"
 #include "tivak/model/stim_options.h"
 #include "tivak/view/digital_rows.h"
 #include "tivak/view/stim_document.h"
@@ -162,6 +163,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   useProgramStimulusDialogs();
   installStimulusCommands(*menu);
   installPlotCommands(*menu);
+  installToolsHelpCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
   std::unique_ptr<tvToolbar> toolbar;
@@ -232,6 +234,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   plotHost.reset();
   g_plotWindowCounters.viewerStarted = viewerStartedBefore;
   PlotSetDrawHooks(nullptr, nullptr);
+  uninstallToolsHelpCommands(*menu);
   uninstallStimulusCommands(*menu);
   uninstallPlotCommands(*menu);
   uninstallFileCommands(*menu);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
 #include "platform/testing/processes.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
