@@ -27,7 +27,7 @@ struct CodeButton {
   const char* pressed;
   const char* focused;
 };
-constexpr CodeButton kCodes[8] = {
+constexpr CodeButton kCodes[9] = {
     {"&D", "But_Date", "But_Date_S", "But_Date_F"},
     {"&T", "But_Time", "But_Time_S", "But_Time_F"},
     {"&N", "But_Page", "But_Page_S", "But_Page_F"},
@@ -36,7 +36,14 @@ constexpr CodeButton kCodes[8] = {
     {"&I", "But_RunTitle", "But_RunTitle_S", "But_RunTitle_F"},
     {"&E", "But_Temp", "But_Temp_S", "But_Temp_F"},
     {"&P", "But_Perf", "But_Perf_S", "But_Perf_F"},
+    {"&I", "But_Title", "But_Title_S", "But_Title_F"},
 };
+
+// The code of button k of a form.
+const CodeButton& CodeOf(const HeaderFooterForm& form, int k) {
+  const int index = form.codeOrder ? form.codeOrder[k] : k;
+  return kCodes[std::clamp(index, 0, 8)];
+}
 
 // The dialog's text index of edits 301, 302, 303 (left, centre, right).
 constexpr int kEditIndex[3] = {0, 2, 1};
@@ -76,9 +83,10 @@ CHeaderFooterDlg::CHeaderFooterDlg(int mode_, const HeaderFooterForm& form) : CC
   if (form_.helpContext) m_helpId = form_.helpContext;
   form_.codeButtons = std::clamp(form_.codeButtons, 0, 8);
   for (int k = 0; k < form_.codeButtons; ++k) {
-    bitmaps_[k][0] = LoadBitmap(nullptr, kCodes[k].normal);
-    bitmaps_[k][1] = LoadBitmap(nullptr, kCodes[k].pressed);
-    bitmaps_[k][2] = LoadBitmap(nullptr, kCodes[k].focused);
+    const CodeButton& c = CodeOf(form_, k);
+    bitmaps_[k][0] = LoadBitmap(nullptr, c.normal);
+    bitmaps_[k][1] = LoadBitmap(nullptr, c.pressed);
+    bitmaps_[k][2] = LoadBitmap(nullptr, c.focused);
   }
   if (form_.codeButtons == 8) perfDisabled_ = LoadBitmap(nullptr, "But_Perf_D");
 }
@@ -128,7 +136,7 @@ int CHeaderFooterDlg::OnControl(int id, int code, LPARAM lParam) {
   }
   if (id >= kFirstCode && id <= kPerfButton) {
     if (code != BN_CLICKED || id >= kFirstCode + form_.codeButtons) return 1;
-    ReplaceEditSel(lastEdit, kCodes[id - kFirstCode].code);
+    ReplaceEditSel(lastEdit, CodeOf(form_, id - kFirstCode).code);
     FocusItem(lastEdit);
     return 1;
   }

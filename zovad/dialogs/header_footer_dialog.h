@@ -28,6 +28,10 @@ struct HeaderFooterForm {
   bool emptyHeaderDefaults = false;
   // The help context of the dialog (0: none).
   int helpContext = 0;
+  // Which code each button from 504 on inserts, as an index into the list
+  // above with the window title's "&I" (pictures "But_Title") as 8; null:
+  // the list in its order.
+  const int* codeOrder = nullptr;
 };
 
 class CHeaderFooterDlg : public CCmdDialog {
