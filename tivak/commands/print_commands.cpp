@@ -3,7 +3,6 @@
 
 #include "common/printer_info.h"
 #include "platform/window/window.h"
-#include "plot/commands/command_file.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
 #include "tivak/app/tivak_program.h"
@@ -80,8 +79,9 @@ void tvPrintCommands::print(int direct) {
     // The first plot window alone, and one to a page from now on until the
     // page set-up changes it.
     m_printing.settings().plotsPerPage = 1;
+    // The menu logged "File Print" alone, the line the print dialog's
+    // replay takes without an answer word.
     if (PlotWindow* first = g_plotWindowList.Head()) chosen.push_back(first);
-    if (g_playback.commandLog) g_playback.commandLog->Printf("OK\n");
   } else if (m_dialogs->print(owner(), m_printing, &copies, &chosen) == IDCANCEL) {
     return;
   }

@@ -42,8 +42,9 @@ class tvPrintCommands {
   // dialogs (kept by the caller) null for the editor's own.
   explicit tvPrintCommands(stimPrinting& printing, tvPrintDialogs* dialogs = nullptr);
 
-  // direct 1: the toolbar's print (no dialog; "OK" follows the logged line
-  // so that the log replays through the dialog); 0 through the dialog.
+  // direct 1: the toolbar's print (no dialog; its logged "File Print"
+  // replays through the dialog, which takes no answer word); 0 through the
+  // dialog.
   void print(int direct);
   void pageSetup();
   void selectPrinter();

@@ -289,5 +289,42 @@ TEST_F(TivakPrinting, PagesAndFooterOnTheVirtualPdfPrinter) {
   EXPECT_TRUE(td::MessageBoxLog().empty());
 }
 
+// The commands on the menu: a command file's "File Print" prints every
+// plot window (the print dialog replays without showing itself), one to a
+// page as the section's default says: three pages. The toolbar's Print
+// prints the first window alone, sets one to a page, and logs the line of
+// File Print alone, which replays as the first case does.
+TEST_F(TivakPrinting, CommandFilePrintsEveryWindowAndTheToolbarPrintsTheFirst) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdfinfo").empty(), "poppler-utils (pdfinfo)");
+  OpenWindows(3);
+  stimPrinting printing;
+  tvPrintCommands print(printing);
+  print.registerWith(*menu);
+  menu->refreshFrameMenus();
+  dir.write("work/print.cmd", "File Print\n");
+  runCommandFile(dir.win("work/print.cmd").c_str());
+  ASSERT_EQ(Pdfs().size(), 1u);
+  const std::string first = Pdfs()[0];
+  EXPECT_EQ(kstv::testing::PdfPageCount(first), 3);
+
+  printing.settings().plotsPerPage = 4;
+  openCommandLog(dir.win("work/rec.log").c_str());
+  menu->dispatchCommand(kTvFilePrintShortcut);
+  closeCommandLog();
+  EXPECT_EQ(printing.settings().plotsPerPage, 1);
+  const std::vector<std::string> pdfs = Pdfs();
+  ASSERT_EQ(pdfs.size(), 2u);
+  EXPECT_EQ(kstv::testing::PdfPageCount(pdfs[0] == first ? pdfs[1] : pdfs[0]), 1);
+  std::string log;
+  ASSERT_EQ(kstv::testing::RunCapture({"/bin/cat", dir.host("work/rec.log")}, &log), 0);
+  EXPECT_NE(log.find("File Print\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("OK"), std::string::npos) << log;
+  // The log replayed: every window printed again, nothing out of step.
+  runCommandFile(dir.win("work/rec.log").c_str());
+  EXPECT_EQ(Pdfs().size(), 3u);
+  tvPrintCommands::unregisterFrom(*menu);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
 }  // namespace print_commands_test
 }  // namespace
