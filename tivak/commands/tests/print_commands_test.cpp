@@ -244,8 +244,12 @@ TEST_F(TivakPrinting, PrintListShowsTagsAndCopiesAreRequired) {
 }
 
 // Three windows at four to a page print one page whose footer says Page 1,
-// with the date and time as Python's strftime gives them; PlotsPerPage 5 is
-// no layout and prints one to a page (three pages).
+// with the date and time as Python's strftime gives them; the header's
+// "&I" is the title of the page's first window and "&A" / "&M" the date and
+// the time of day cut from Python's ctime text of the same moment, each
+// with ",..." as more than one window is on the page and two or more
+// remain. PlotsPerPage 5 is no layout and prints one to a page (three
+// pages).
 TEST_F(TivakPrinting, PagesAndFooterOnTheVirtualPdfPrinter) {
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdfinfo").empty(), "poppler-utils (pdfinfo)");
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils (pdftotext)");
@@ -255,6 +259,7 @@ TEST_F(TivakPrinting, PagesAndFooterOnTheVirtualPdfPrinter) {
   KernelSetFakeTime(now);
   EveryWindow dialogs;
   WriteProfileValue(kSection, "PlotsPerPage", "4", nullptr);
+  WriteProfileValue(kSection, "HeaderLeft", "Run &a at &M", nullptr);
   {
     stimPrinting printing;
     tvPrintCommands print(printing, &dialogs);
@@ -268,13 +273,31 @@ TEST_F(TivakPrinting, PagesAndFooterOnTheVirtualPdfPrinter) {
   std::string clock;
   ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", "-c",
                                        "import time,sys;t=time.localtime(int(sys.argv[1]));"
-                                       "print(time.strftime('%B %d, %Y',t)+'|'+time.strftime('%X',t),end='')",
+                                       "c=time.ctime(int(sys.argv[1]));"
+                                       "print(time.strftime('%B %d, %Y',t)+'|'+time.strftime('%X',t)+'|'"
+                                       "+c[:11]+c[20:24]+'|'+c[11:19],end='')",
                                        std::to_string(now)},
                                       &clock),
             0);
+  std::vector<std::string> parts;
+  for (std::size_t start = 0, bar; start <= clock.size(); start = bar + 1) {
+    bar = clock.find('|', start);
+    if (bar == std::string::npos) bar = clock.size();
+    parts.push_back(clock.substr(start, bar - start));
+  }
+  ASSERT_EQ(parts.size(), 4u) << clock;
   EXPECT_NE(text.find("Page 1"), std::string::npos) << text;
-  EXPECT_NE(text.find("Date: " + clock.substr(0, clock.find('|'))), std::string::npos) << text;
-  EXPECT_NE(text.find("Time: " + clock.substr(clock.find('|') + 1)), std::string::npos) << text;
+  EXPECT_NE(text.find("Date: " + parts[0]), std::string::npos) << text;
+  EXPECT_NE(text.find("Time: " + parts[1]), std::string::npos) << text;
+  // pdftotext -layout may widen a run of blanks: compare the header with
+  // its blanks squeezed.
+  std::string squeezed;
+  for (char ch : text)
+    if (!(ch == ' ' && !squeezed.empty() && squeezed.back() == ' ')) squeezed += ch;
+  std::string date = parts[2];
+  for (std::size_t k; (k = date.find("  ")) != std::string::npos;) date.erase(k, 1);
+  EXPECT_NE(squeezed.find("Run " + date + ",... at " + parts[3] + ",..."), std::string::npos) << text;
+  EXPECT_NE(text.find("w3.stl,..."), std::string::npos) << text;
   EXPECT_EQ(text.find("&"), std::string::npos) << text;
 
   WriteProfileValue(kSection, "PlotsPerPage", "5", nullptr);
