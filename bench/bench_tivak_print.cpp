@@ -41,6 +41,7 @@
 #include "tivak/view/stim_plot_window.h"
 #include "tivak/view/stim_printing.h"
 #include "tivak/view/tivak_plot_host.h"
+#include "zovad/dialogs/plot_print_dialog.h"
 
 namespace {
 
@@ -52,18 +53,10 @@ constexpr double kBudgetMs = 6000;
 struct EveryWindow : tvPrintDialogs {
   int print(HWND, stimPrinting&, int* copies, std::vector<PlotWindow*>* chosen) override {
     *copies = 1;
-    for (CPtrDListNode* n = g_plotWindowList.list.GetHead(); n; n = n->next)
-      chosen->push_back(static_cast<PlotWindow*>(n->data));
+    *chosen = PlotWindowsInListOrder();
     return 1;
   }
 };
-
-std::vector<std::filesystem::path> Pdfs(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> found;
-  for (const auto& e : std::filesystem::directory_iterator(folder))
-    if (e.path().extension() == ".pdf") found.push_back(e.path());
-  return found;
-}
 
 // A library with one four-bit bus of kChanges changes, 10 ns apart.
 std::string BusLibrary() {
@@ -121,12 +114,12 @@ void BM_PrintNineStimulusWindows(benchmark::State& state) {
     } else {
       double seconds = 0;
       for (auto _ : state) {
-        for (const auto& p : Pdfs(folder)) std::filesystem::remove(p);
+        for (const auto& p : PdfFilesIn(folder)) std::filesystem::remove(p);
         const auto start = std::chrono::steady_clock::now();
         commands.print(0);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       }
-      if (Pdfs(folder).size() != 1) state.SkipWithError("the print wrote no file");
+      if (PdfFilesIn(folder).size() != 1) state.SkipWithError("the print wrote no file");
       if (state.iterations() > 0) {
         state.counters["print_ms"] = seconds / static_cast<double>(state.iterations()) * 1e3;
         state.counters["budget_ms"] = kBudgetMs;

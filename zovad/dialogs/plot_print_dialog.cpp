@@ -20,14 +20,14 @@ namespace {
 constexpr std::size_t kTitleRoom = 123;
 constexpr int kCopiesRoom = 23;
 
-std::vector<PlotWindow*> PlotWindowsInOrder() {
+}  // namespace
+
+std::vector<PlotWindow*> PlotWindowsInListOrder() {
   std::vector<PlotWindow*> windows;
   for (CPtrDListNode* n = g_plotWindowList.list.GetHead(); n; n = n->next)
     windows.push_back(static_cast<PlotWindow*>(n->data));
   return windows;
 }
-
-}  // namespace
 
 printDialog::printDialog(CPrinterInfo* printer, PagePrinter* job, const char* templateModule,
                          const PrintDialogsForm* form)
@@ -46,7 +46,7 @@ void printDialog::ShowPrinter() {
 }
 
 int printDialog::OnInitDialog() {
-  m_listed = PlotWindowsInOrder();
+  m_listed = PlotWindowsInListOrder();
   HWND list = GetDlgItem(m_hWnd, kPlots);
   for (PlotWindow* w : m_listed) {
     std::string title = std::string(w->titleText ? w->titleText : "").substr(0, kTitleRoom);
@@ -131,7 +131,7 @@ int printDialog::OnControl(int id, int code, LPARAM lParam) {
 
 void printDialog::Replay() {
   if (m_printer) m_printer->readDefaultPrinter();
-  chosen = PlotWindowsInOrder();
+  chosen = PlotWindowsInListOrder();
   if (chosen.size() > static_cast<std::size_t>(kMaxSelected)) chosen.resize(kMaxSelected);
   m_result = IDOK;
 }

@@ -55,6 +55,10 @@ class printDialog : public CCmdDialog {
   std::vector<PlotWindow*> m_listed;
 };
 
+// Every plot window in list order: what the dialog lists and what its
+// replay chooses (before the cut to kMaxSelected).
+std::vector<PlotWindow*> PlotWindowsInListOrder();
+
 // Runs the print dialog over owner with *copies: its answer (2 Cancel, also
 // when there is no printer); otherwise *copies and *chosen are the user's.
 int RunPrintDialog(CPrinterInfo* printer, PagePrinter* job, const char* templateModule, HWND owner, int* copies,

@@ -40,6 +40,7 @@
 #include "tivak/view/stim_traces.h"
 #include "tivak/view/tivak_plot_host.h"
 #include "zovad/dialogs/page_setup_dialog.h"
+#include "zovad/dialogs/plot_print_dialog.h"
 
 namespace {
 namespace print_commands_test {
@@ -52,8 +53,7 @@ constexpr char kSection[] = "Stimulus Editor PageSetup";
 struct EveryWindow : tvPrintDialogs {
   int print(HWND, stimPrinting&, int* copies, std::vector<PlotWindow*>* chosen) override {
     *copies = 1;
-    for (CPtrDListNode* n = g_plotWindowList.list.GetHead(); n; n = n->next)
-      chosen->push_back(static_cast<PlotWindow*>(n->data));
+    *chosen = PlotWindowsInListOrder();
     return IDOK;
   }
 };
