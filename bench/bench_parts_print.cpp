@@ -36,6 +36,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_window_list.h"
 #include "winlayer/wl_app.h"
+#include "zovad/dialogs/plot_print_dialog.h"
 
 namespace {
 
@@ -77,18 +78,10 @@ class BenchFrame : public partsFileFrame {
 struct EveryWindow : partsPrintDialogs {
   int print(HWND, CPrinterInfo&, PagePrinter&, int* copies, std::vector<PlotWindow*>* chosen) override {
     *copies = 1;
-    for (CPtrDListNode* n = g_plotWindowList.list.GetHead(); n; n = n->next)
-      chosen->push_back(static_cast<PlotWindow*>(n->data));
+    *chosen = PlotWindowsInListOrder();
     return 1;
   }
 };
-
-std::vector<std::filesystem::path> Pdfs(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> found;
-  for (const auto& e : std::filesystem::directory_iterator(folder))
-    if (e.path().extension() == ".pdf") found.push_back(e.path());
-  return found;
-}
 
 // Nine blank pages printed to a PDF file by the platform alone: seconds,
 // or a negative value when the job failed.
@@ -145,12 +138,12 @@ void BM_PrintNinePlotWindows(benchmark::State& state) {
       windows.rescaleAndRepaint();
       double printSeconds = 0;
       for (auto _ : state) {
-        for (const auto& p : Pdfs(folder)) std::filesystem::remove(p);
+        for (const auto& p : PdfFilesIn(folder)) std::filesystem::remove(p);
         const auto start = std::chrono::steady_clock::now();
         commands.printPlots(0);
         printSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       }
-      const std::vector<std::filesystem::path> pdfs = Pdfs(folder);
+      const std::vector<std::filesystem::path> pdfs = PdfFilesIn(folder);
       if (pdfs.size() != 1) state.SkipWithError("the print wrote no file");
       double blankSeconds = 0;
       constexpr int kBlankRuns = 3;

@@ -29,3 +29,10 @@ void RemoveBenchWorkFolder(const fs::path& folder) {
 fs::path SorvanadBesideBench() {
   return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "sorvanad";
 }
+
+std::vector<std::filesystem::path> PdfFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".pdf") found.push_back(e.path());
+  return found;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 // Makes /tmp/<prefix>-XXXXXX, enters it and points KSTV_WINDIR, KSTV_DESKTOP
 // (its "desktop" subfolder) and KSTV_DISPLAY ("headless") at it; answers
@@ -16,3 +17,7 @@ void RemoveBenchWorkFolder(const std::filesystem::path& folder);
 
 // build/bin/sorvanad beside the build/bench folder of this program.
 std::filesystem::path SorvanadBesideBench();
+
+// The PDF files (".pdf") in folder, in directory order: what the virtual
+// PDF printer wrote there.
+std::vector<std::filesystem::path> PdfFilesIn(const std::filesystem::path& folder);

@@ -13,8 +13,8 @@
 #include "parts/commands/file_commands.h"
 #include "platform/gdi/gdi.h"
 #include "plot/window/page_printer.h"
+#include "winlayer/wl_print_job.h"
 
-class CAbortDlg;
 class CPrinterInfo;
 class PlotWindow;
 
@@ -22,60 +22,10 @@ class PlotWindow;
 // "Library: &L", footer date, page and time.
 const PageSetupKeys& partsPageSetupKeys();
 
-// The printing calls a job makes, so that a test can see them; the
-// platform's own by default.
-struct partsPrinterCalls {
-  HDC (*createDC)(const char* driver, const char* device, const char* port, const DEVMODE* settings);
-  int (*startDoc)(HDC dc, const DOCINFO* info);
-  int (*startPage)(HDC dc);
-  int (*endPage)(HDC dc);
-  int (*endDoc)(HDC dc);
-  int (*abortDoc)(HDC dc);
-  int (*escape)(HDC dc, int escape, int inputSize, const char* input, void* output);
-};
-const partsPrinterCalls& partsPlatformPrinterCalls();
-
-// One open print job (at most one per process): the printer's device
-// context with its abort procedure, the document "Zovad" with its first
-// page started, and the progress dialog.
-class partsPrintJob {
- public:
-  explicit partsPrintJob(const partsPrinterCalls& calls = partsPlatformPrinterCalls());
-  // Ends an open job.
-  ~partsPrintJob();
-  partsPrintJob(const partsPrintJob&) = delete;
-  partsPrintJob& operator=(const partsPrintJob&) = delete;
-
-  // Opens the job on printer (its names and settings) with the progress
-  // dialog over owner: 1, or 0 when the printer names none, its context
-  // cannot be made or the document cannot start (the last says so).
-  int open(const CPrinterInfo& printer, HWND owner);
-  bool isOpen() const { return m_dc != nullptr; }
-  // What the plot engine's print canvases draw on.
-  PlotPrintInfo printInfo() const { return PlotPrintInfo{m_dc, m_settings}; }
-  // text in the progress dialog; true once the user cancelled.
-  bool show(const char* text);
-  bool cancelled() const;
-  // The page ended and the next one started (while not cancelled).
-  void nextPage();
-  // The last page and the document ended unless the user cancelled; then
-  // the dialog closes and the context goes.
-  void close();
-
-  // The document aborted (once), as the abort procedure does on a cancel
-  // or a printer error.
-  void abortDocument();
-
-  // The job open in the process, if any.
-  static partsPrintJob* current();
-
- private:
-  const partsPrinterCalls& m_calls;
-  HDC m_dc = nullptr;
-  const DEVMODE* m_settings = nullptr;
-  bool m_aborted = false;
-  std::unique_ptr<CAbortDlg> m_progress;
-};
+// The printing calls and the job are the window layer's.
+using partsPrinterCalls = wlPrinterCalls;
+using partsPrintJob = wlPrintJob;
+inline const partsPrinterCalls& partsPlatformPrinterCalls() { return wlPlatformPrinterCalls(); }
 
 // The dialogs printing shows: the print, page set-up and printer select
 // dialogs of the printer set-up (the model editor's own "DLGPRINT" and

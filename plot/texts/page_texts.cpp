@@ -176,6 +176,13 @@ std::string ExpandPageCodes(const std::string& text, const PageCodeValues& v) {
   std::time_t now = static_cast<std::time_t>(v.now);
   std::tm local{};
   localtime_r(&now, &local);
+  // ctime's text of now: "Www Mmm dd hh:mm:ss yyyy"; the date is its first
+  // eleven characters and the year, the time of day the eight after them.
+  char clock[64] = "";
+  if (v.windowTitle) asctime_r(&local, clock);
+  const std::string clockText = clock;
+  const std::string clockDate = clockText.size() >= 24 ? clockText.substr(0, 11) + clockText.substr(20, 4) : "";
+  const std::string clockTime = clockText.size() >= 19 ? clockText.substr(11, 8) : "";
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '&' || i + 1 >= text.size()) {
@@ -183,7 +190,17 @@ std::string ExpandPageCodes(const std::string& text, const PageCodeValues& v) {
       continue;
     }
     char buffer[128];
-    switch (std::toupper(static_cast<unsigned char>(text[i + 1]))) {
+    const char code = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+    if (v.windowTitle && (code == 'A' || code == 'M' || code == 'I')) {
+      out += (code == 'A' ? clockDate : code == 'M' ? clockTime : *v.windowTitle) + more;
+      ++i;
+      continue;
+    }
+    if (v.windowTitle && (code == 'E' || code == 'P' || code == 'L')) {
+      out += text[i];  // no code of a program without sections
+      continue;
+    }
+    switch (code) {
       case 'A':
         out += (sections.empty() ? "" : sections[0].date) + more;
         break;

@@ -43,10 +43,16 @@ struct PageCodeValues {
   int moreFollow = 0;      // 1: &A, &M, &E, &I and &P get ",..." appended
   long long now = 0;       // seconds since 1970 (local time is shown)
   const std::string* library = nullptr;  // &L; null: "&L" stays as written
+  // A program that prints no sections (the stimulus editor) gives the
+  // title of the page's first window: "&I" is that title, "&A" the
+  // weekday, month, day and year and "&M" the time of day of now (from its
+  // ctime text), and E, P and L are no codes. Null: the sections' codes.
+  const std::string* windowTitle = nullptr;
 };
 
 // text with every "&" plus a code letter (A, M, D, T, E, I, N, P, and L
-// when a library is given, either case) replaced; "&" with any other character stays as written.
+// when a library is given, either case; A, M, D, T, I, N with a window
+// title) replaced; "&" with any other character stays as written.
 std::string ExpandPageCodes(const std::string& text, const PageCodeValues& values);
 
 // text split at its line breaks (CR LF or LF); none for an empty text.

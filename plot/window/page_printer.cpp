@@ -392,6 +392,9 @@ void PagePrinter::ExpandHeaderFooter(int first) {
   values.moreFollow = jobPerPage > 1 && static_cast<int>(windows.size()) - first >= 2 ? 1 : 0;
   values.now = static_cast<long long>(KernelTime());  // the suite's clock, which tests can fix
   values.library = libraryName;
+  const PlotWindow* leader = windows[static_cast<std::size_t>(first)];
+  const std::string title = leader->titleText ? leader->titleText : "";
+  if (keys->windowTitleCodes) values.windowTitle = &title;
   const std::string* parts[2][3] = {{&headerLeft, &headerCenter, &headerRight},
                                     {&footerLeft, &footerCenter, &footerRight}};
   for (int footer = 0; footer < 2; ++footer)

@@ -50,6 +50,9 @@ struct PageSetupKeys {
   // The cursor block's place at start (kPageCursorTop ...); -1 reads it
   // from "CursorInformation".
   int cursorInfoAtStart = -1;
+  // The program prints no sections: its header and footer codes take the
+  // title of the page's first window and the clock (PageCodeValues).
+  bool windowTitleCodes = false;
 };
 // The viewer's: section "Zovad PageSetup".
 const PageSetupKeys& ViewerPageSetupKeys();

@@ -36,6 +36,8 @@
 #include "tivak/view/digital_rows.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/stim_plot_ops.h"
+#include "tivak/commands/print_commands.h"
+#include "tivak/view/stim_printing.h"
 #include "tivak/view/tivak_plot_host.h"
 #include "winlayer/wl_app.h"
 #include "winlayer/wl_heap.h"
@@ -164,6 +166,10 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   installStimulusCommands(*menu);
   installPlotCommands(*menu);
   installToolsHelpCommands(*menu);
+  // The page settings (read now), the printer and the print commands.
+  auto printing = std::make_unique<stimPrinting>();
+  tvPrintCommands printCommands(*printing);
+  printCommands.registerWith(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
   std::unique_ptr<tvToolbar> toolbar;
@@ -235,6 +241,8 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   g_plotWindowCounters.viewerStarted = viewerStartedBefore;
   PlotSetDrawHooks(nullptr, nullptr);
   uninstallToolsHelpCommands(*menu);
+  tvPrintCommands::unregisterFrom(*menu);
+  printing.reset();
   uninstallStimulusCommands(*menu);
   uninstallPlotCommands(*menu);
   uninstallFileCommands(*menu);

@@ -6,7 +6,7 @@ namespace {
 constexpr int kTivakCodes[4] = {0, 1, 2, 8};
 
 constexpr PageSetupKeys kTivakKeys = {
-    "Stimulus Editor PageSetup", {"", "&I", "", "Date: &D", "Page &N", "Time: &T"}};
+    "Stimulus Editor PageSetup", {"", "&I", "", "Date: &D", "Page &N", "Time: &T"}, false, kPageCursorNone, true};
 
 }  // namespace
 

@@ -120,7 +120,7 @@ void PageSetupDefaultsWrite(const PageSetupDefaults& v) {
   if (v.useScale >= 0) WriteInt("UseScale", v.useScale ? 1 : 0);
   WriteInt("PlotTitles", v.plotTitles ? 1 : 0);
   WriteInt("PaperOrientation", v.portrait ? 2 : 1);
-  WriteInt("CursorInformation", PageCursorKeyValue(v.cursorInfo));
+  if (v.writesCursorInfo) WriteInt("CursorInformation", PageCursorKeyValue(v.cursorInfo));
 }
 
 DlgPosition CPageSetupDlg::place_;
@@ -157,7 +157,7 @@ void CPageSetupDlg::ShowValues() {
 
 int CPageSetupDlg::OnInitDialog() {
   if (printer) {
-    m_helpId = kPrintDialogsHelpContext;
+    m_helpId = form ? form->helpContext : kPrintDialogsHelpContext;
     if (!printer->readDefaultPrinter()) {
       m_result = IDCANCEL;
       EndDialog(m_hWnd, 1);
@@ -183,7 +183,7 @@ int CPageSetupDlg::ReadMargins() {
     char text[kMarginRoom + 2];
     GetItemText(kMarginIds[k], text, sizeof text);
     if (!PageMarginRead(text, &values[k])) {
-      Host().MessageBoxWarning(GetErrorText(kTextMarginInvalid), m_hWnd);
+      Host().MessageBoxWarning(GetErrorText(form ? form->marginInvalid : kTextMarginInvalid), m_hWnd);
       return 0;
     }
   }
@@ -199,7 +199,7 @@ int CPageSetupDlg::MarginsFit() {
   if (!ReadMargins()) return 0;
   if (!PagePlotsFit(pageWidth, pageHeight, plotsPerPage, leftMargin, topMargin, rightMargin, bottomMargin,
                     minimumPlotSize)) {
-    Host().MessageBoxWarning(GetErrorText(kTextMarginsTooLarge), m_hWnd);
+    Host().MessageBoxWarning(GetErrorText(form ? form->marginsTooLarge : kTextMarginsTooLarge), m_hWnd);
     return 0;
   }
   return 1;
@@ -292,6 +292,7 @@ int CPageSetupDlg::OnControl(int id, int code, LPARAM lParam) {
       v.portrait = portrait;
       v.cursorInfo = cursorInfo;
       v.useScale = useScale;
+      v.writesCursorInfo = !form || form->writesCursorInfo;
       PageSetupDefaultsWrite(v);
       return 1;
     }
@@ -342,12 +343,15 @@ int CPageSetupDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
 }
 
 int EditPageSetup(PagePrinter* settings, int cursorInfoEnabled, HWND owner, int fromPrintDialog, double pageWidth,
-                  double pageHeight, CPrinterInfo* printer, const char* templateModule) {
+                  double pageHeight, CPrinterInfo* printer, const char* templateModule,
+                  const PrintDialogsForm* form) {
   if (!settings) return 0;
   CPageSetupDlg dialog(cursorInfoEnabled, fromPrintDialog);
   dialog.settings = settings;
   dialog.printer = printer;
+  dialog.form = form;
   if (printer) dialog.useScale = 0;
+  if (form && form->templateModule) templateModule = form->templateModule;
   if (templateModule) dialog.SetTemplateModule(templateModule);
   dialog.plotsPerPage = settings->plotsPerPage;
   dialog.drawBorder = settings->drawBorder;

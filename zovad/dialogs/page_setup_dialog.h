@@ -12,6 +12,8 @@
 // stay as they are.
 #pragma once
 
+#include <string>
+
 #include "zovad/dialogs/cmd_dialog.h"
 
 class CPrinterInfo;
@@ -27,6 +29,23 @@ constexpr int kPrintDialogsHelpContext = 4096;
 
 constexpr unsigned kTextMarginInvalid = 46100;  // "Text for margin value is not valid"
 constexpr unsigned kTextMarginsTooLarge = 46101;
+
+// What tells one program's page set-up and print dialogs from another's
+// over the same printer information: their templates, help context and
+// messages, whether Set Default stores the cursor block's place, and the
+// tag the print list puts before each window's title. The defaults are the
+// model editor's.
+struct PrintDialogsForm {
+  const char* templateModule = nullptr;
+  int helpContext = kPrintDialogsHelpContext;
+  unsigned marginInvalid = kTextMarginInvalid;
+  unsigned marginsTooLarge = kTextMarginsTooLarge;
+  unsigned copiesMissing = 4404;
+  unsigned noPlotSelected = 4405;
+  bool writesCursorInfo = true;
+  // The tag of the window numbered n (from 1); null: none.
+  std::string (*windowTag)(int n) = nullptr;
+};
 
 // Reads a margin field: digits with at most one "." (an empty field is 0).
 // False for anything else (a sign, an exponent, a second point, blanks) or
@@ -46,6 +65,7 @@ struct PageSetupDefaults {
   int portrait = 0;
   int cursorInfo = 1;  // the page printer's place (0 top, 1 bottom, 2 right, 3 left, 4 none)
   int useScale = -1;   // written as UseScale when 0 or 1 (a program without the flag: -1)
+  bool writesCursorInfo = true;  // CursorInformation written
 };
 
 // The one place where the page dialogs write their keys, in the section of
@@ -89,6 +109,9 @@ class CPageSetupDlg : public CCmdDialog {
   // work on (null: those buttons do nothing).
   PagePrinter* settings = nullptr;
 
+  // The program's form over printer (null: the model editor's).
+  const PrintDialogsForm* form = nullptr;
+
  private:
   int ReadMargins();
   // OK and Print: the margins read and fitting the page.
@@ -108,7 +131,8 @@ class CPageSetupDlg : public CCmdDialog {
 // the template has no box for it). The dialog's result (IDOK, IDCANCEL,
 // kPageSetupPrinterChanged, kPageSetupPrint); 0 at once while a command
 // source plays.
+// A form (null: the model editor's) gives the template module instead.
 int EditPageSetup(PagePrinter* settings, int cursorInfoEnabled, HWND owner, int fromPrintDialog,
                   double pageWidth = 0, double pageHeight = 0, CPrinterInfo* printer = nullptr,
-                  const char* templateModule = nullptr);
+                  const char* templateModule = nullptr, const PrintDialogsForm* form = nullptr);
 

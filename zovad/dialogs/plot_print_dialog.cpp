@@ -20,20 +20,23 @@ namespace {
 constexpr std::size_t kTitleRoom = 123;
 constexpr int kCopiesRoom = 23;
 
-std::vector<PlotWindow*> PlotWindowsInOrder() {
+}  // namespace
+
+std::vector<PlotWindow*> PlotWindowsInListOrder() {
   std::vector<PlotWindow*> windows;
   for (CPtrDListNode* n = g_plotWindowList.list.GetHead(); n; n = n->next)
     windows.push_back(static_cast<PlotWindow*>(n->data));
   return windows;
 }
 
-}  // namespace
-
-printDialog::printDialog(CPrinterInfo* printer, PagePrinter* job, const char* templateModule)
-    : CCmdDialog(0), m_printer(printer), m_job(job), m_module(templateModule) {
+printDialog::printDialog(CPrinterInfo* printer, PagePrinter* job, const char* templateModule,
+                         const PrintDialogsForm* form)
+    : CCmdDialog(0), m_printer(printer), m_job(job), m_module(form && form->templateModule ? form->templateModule
+                                                                                          : templateModule),
+      m_form(form) {
   SetTemplate("DLGPRINT");
-  if (templateModule) SetTemplateModule(templateModule);
-  m_helpId = kPrintDialogsHelpContext;
+  if (m_module) SetTemplateModule(m_module);
+  m_helpId = form ? form->helpContext : kPrintDialogsHelpContext;
 }
 
 void printDialog::ShowPrinter() {
@@ -43,10 +46,11 @@ void printDialog::ShowPrinter() {
 }
 
 int printDialog::OnInitDialog() {
-  m_listed = PlotWindowsInOrder();
+  m_listed = PlotWindowsInListOrder();
   HWND list = GetDlgItem(m_hWnd, kPlots);
   for (PlotWindow* w : m_listed) {
-    const std::string title = std::string(w->titleText ? w->titleText : "").substr(0, kTitleRoom);
+    std::string title = std::string(w->titleText ? w->titleText : "").substr(0, kTitleRoom);
+    if (m_form && m_form->windowTag) title = m_form->windowTag(w->letter) + title;
     SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title.c_str()));
   }
   SendMessage(list, LB_SETSEL, TRUE, -1);
@@ -72,7 +76,7 @@ bool printDialog::Accept() {
   // The printer settings hold the count in a short: a larger one cannot be
   // printed as asked.
   if (value <= 0 || value > std::numeric_limits<short>::max()) {
-    Host().MessageBoxWarning(GetErrorText(kTextCopiesMissing), m_hWnd);
+    Host().MessageBoxWarning(GetErrorText(m_form ? m_form->copiesMissing : kTextCopiesMissing), m_hWnd);
     return false;
   }
   HWND list = GetDlgItem(m_hWnd, kPlots);
@@ -82,7 +86,7 @@ bool printDialog::Accept() {
     if (SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0 && static_cast<std::size_t>(i) < m_listed.size())
       picked.push_back(m_listed[static_cast<std::size_t>(i)]);
   if (picked.empty()) {
-    Host().MessageBoxWarning(GetErrorText(kTextNoPlotSelected), m_hWnd);
+    Host().MessageBoxWarning(GetErrorText(m_form ? m_form->noPlotSelected : kTextNoPlotSelected), m_hWnd);
     return false;
   }
   copies = static_cast<int>(value);
@@ -106,7 +110,7 @@ int printDialog::OnControl(int id, int code, LPARAM lParam) {
       SendMessage(GetDlgItem(m_hWnd, kPlots), LB_SETSEL, TRUE, -1);
       return 1;
     case kPageSetup:
-      if (EditPageSetup(m_job, 0, m_hWnd, 1, 0, 0, m_printer, m_module) == kPageSetupPrinterChanged) ShowPrinter();
+      if (EditPageSetup(m_job, 0, m_hWnd, 1, 0, 0, m_printer, m_module, m_form) == kPageSetupPrinterChanged) ShowPrinter();
       BringToFront();
       return 1;
     case kPrinterSetup:
@@ -127,14 +131,14 @@ int printDialog::OnControl(int id, int code, LPARAM lParam) {
 
 void printDialog::Replay() {
   if (m_printer) m_printer->readDefaultPrinter();
-  chosen = PlotWindowsInOrder();
+  chosen = PlotWindowsInListOrder();
   if (chosen.size() > static_cast<std::size_t>(kMaxSelected)) chosen.resize(kMaxSelected);
   m_result = IDOK;
 }
 
 int RunPrintDialog(CPrinterInfo* printer, PagePrinter* job, const char* templateModule, HWND owner, int* copies,
-                   std::vector<PlotWindow*>* chosen) {
-  printDialog dialog(printer, job, templateModule);
+                   std::vector<PlotWindow*>* chosen, const PrintDialogsForm* form) {
+  printDialog dialog(printer, job, templateModule, form);
   if (copies) dialog.copies = *copies;
   const int result = dialog.DoModal(owner);
   if (result == IDCANCEL || result == 0) return IDCANCEL;

@@ -12,6 +12,7 @@
 
 class CPrinterInfo;
 class PagePrinter;
+struct PrintDialogsForm;
 class PlotWindow;
 
 constexpr unsigned kTextCopiesMissing = 4404;   // "The number of copies must be specified."
@@ -30,7 +31,10 @@ class printDialog : public CCmdDialog {
 
   // job: the print settings the page set-up works on; templateModule: the
   // module of the program's templates ("DLGPRINT", "DLGPAGE").
-  printDialog(CPrinterInfo* printer, PagePrinter* job, const char* templateModule);
+  // form (null: the model editor's) gives the module, help context,
+  // messages and list tags instead.
+  printDialog(CPrinterInfo* printer, PagePrinter* job, const char* templateModule,
+              const PrintDialogsForm* form = nullptr);
   int OnInitDialog() override;
   int OnControl(int id, int code, LPARAM lParam) override;
   void Replay() override;
@@ -47,10 +51,15 @@ class printDialog : public CCmdDialog {
   CPrinterInfo* m_printer;
   PagePrinter* m_job;
   const char* m_module;
+  const PrintDialogsForm* m_form;
   std::vector<PlotWindow*> m_listed;
 };
+
+// Every plot window in list order: what the dialog lists and what its
+// replay chooses (before the cut to kMaxSelected).
+std::vector<PlotWindow*> PlotWindowsInListOrder();
 
 // Runs the print dialog over owner with *copies: its answer (2 Cancel, also
 // when there is no printer); otherwise *copies and *chosen are the user's.
 int RunPrintDialog(CPrinterInfo* printer, PagePrinter* job, const char* templateModule, HWND owner, int* copies,
-                   std::vector<PlotWindow*>* chosen);
+                   std::vector<PlotWindow*>* chosen, const PrintDialogsForm* form = nullptr);
