@@ -8,8 +8,11 @@
 #include "tivak/commands/file_commands.h"
 #include "tivak/dialogs/about_dialog.h"
 #include "tivak/dialogs/options_dialog.h"
+#include "tivak/dialogs/parameters_dialog.h"
 #include "tivak/dialogs/text_entry_dialog.h"
 #include "tivak/model/stim_kinds.h"
+#include "tivak/model/stim_library.h"
+#include "tivak/view/stim_document.h"
 #include "winlayer/wl_app.h"
 
 namespace {
@@ -22,8 +25,8 @@ constexpr int kKeyboardTopic = 87;
 constexpr int kUsersGuidesTopic = 1;
 constexpr int kTechSupportTopic = 100;
 
-constexpr unsigned kHandled[] = {kTvToolsOptions,    kTvHelpSearch,      kTvHelpKeyboard, kTvHelpUsersGuides,
-                                 kTvHelpTechSupport, kTvHelpUsingHelp,   kTvHelpAbout};
+constexpr unsigned kHandled[] = {kTvToolsParameters, kTvToolsOptions,  kTvHelpSearch,    kTvHelpKeyboard,
+                                 kTvHelpUsersGuides, kTvHelpTechSupport, kTvHelpUsingHelp, kTvHelpAbout};
 
 HWND mainWindow() {
   tvProgram* program = tivakProgram();
@@ -54,6 +57,15 @@ void runHelp(UINT command) {
 
 void runCommand(tvCommandCall& call) {
   switch (call.command) {
+    case kTvToolsParameters: {
+      // The parameters of the current window's library; the menu greys the
+      // item without one, a command file may still name it.
+      stimWindowState* state = stimWindowState::current();
+      if (!state || !state->library()) break;
+      stimParamDialog dialog(*state->library());
+      dialog.DoModal(mainWindow());
+      break;
+    }
     case kTvToolsOptions: {
       optionsDialog dialog;
       dialog.DoModal(mainWindow());

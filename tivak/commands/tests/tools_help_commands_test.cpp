@@ -15,7 +15,9 @@
 #include "tivak/app/tivak_program.h"
 #include "tivak/app/tv_menu.h"
 #include "tivak/commands/tools_help_commands.h"
+#include "tivak/model/stim_library.h"
 #include "tivak/model/stim_options.h"
+#include "tivak/view/stim_document.h"
 #include "winlayer/wl_app.h"
 
 namespace {
@@ -95,6 +97,35 @@ TEST_F(ToolsHelpCommands, AboutAndOptionsShowTheirDialogs) {
   });
   menu->dispatchCommand(kTvToolsOptions);
   EXPECT_STREQ(optionsCaption, "Tivak Options");
+}
+
+// Tools Parameters shows the parameters of the current window's library;
+// with no window it opens nothing.
+TEST_F(ToolsHelpCommands, ParametersShowsTheCurrentLibrarysParameters) {
+  bool shownWithout = false;
+  td::QueueDialogScript([&](HWND dlg) {
+    shownWithout = true;
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  if (!stimWindowState::current()) {
+    menu->dispatchCommand(kTvToolsParameters);
+    EXPECT_FALSE(shownWithout);
+  }
+  td::ClearDialogScripts();
+  auto library = std::make_shared<stimLibrary>();
+  library->parseParameter("A=1", false, nullptr);
+  stimWindowState state;
+  state.setLibrary(library);
+  stimWindowState::activate(&state);
+  std::string first;
+  td::QueueDialogScript([&](HWND dlg) {
+    char line[64] = "";
+    SendDlgItemMessage(dlg, 401, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+    first = line;
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  menu->dispatchCommand(kTvToolsParameters);
+  EXPECT_EQ(first, "A = 1");
 }
 
 // Without the program's help files a Help command says so.
