@@ -3,6 +3,9 @@
 // cases so that the transitions after it keep their times.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tivak/view/snapping.h"
 
 class stimElement;
@@ -30,3 +33,42 @@ double moveTransitionTo(const stimSnapAxis& time, stimTransition* t, double newT
 // Takes t out of its list and destroys it; the next transition takes its
 // delta over. False, and nothing changed, for a fixed transition.
 bool removeTransitionKeepingLater(stimTransition* t);
+
+// A drag of selected transitions along the time axis: pressed on the
+// reference transition, every selected one moves by the same snapped
+// offset, held so that none comes nearer a neighbour than the grid allows.
+class transitionTool {
+ public:
+  // Press at column x over the selected transitions moving: limits of
+  // each (transitionDragLimits) narrowed to the tightest offset; the one
+  // nearest in time to the press is the reference, and the press jumps to
+  // its column. False, and no drag, when none can move.
+  bool press(const stimSnapAxis& time, const std::vector<stimTransition*>& moving, int x, bool constrain);
+  // The pointer at column x: the reference's snapped column, held to the
+  // limits; status gets "(t)" with the snapped time.
+  int drag(int x, std::string* status);
+  // Every moving transition snapped to its time plus the dragged offset
+  // (later transitions keep their times without constrain): the number
+  // moved. The drag ends.
+  int release();
+  // The drag ends and nothing moves.
+  void cancel();
+
+  bool active() const { return m_active; }
+  // The reference's column at the press and where the pointer was snapped.
+  int pressColumn() const { return m_pressColumn; }
+  int dragColumn() const { return m_dragColumn; }
+  // The limits of the reference's column.
+  int lowLimit() const { return m_low; }
+  int highLimit() const { return m_high; }
+
+ private:
+  stimSnapAxis m_axis;
+  std::vector<stimTransition*> m_moving;
+  std::vector<double> m_pressTimes;
+  double m_referenceTime = 0;
+  double m_dragTime = 0;
+  int m_pressColumn = 0, m_dragColumn = 0, m_low = 0, m_high = 0;
+  bool m_constrain = false;
+  bool m_active = false;
+};

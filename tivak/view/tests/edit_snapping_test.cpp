@@ -6,6 +6,7 @@
 // transition leaves the absolute times of the later ones alone.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tivak/model/stim_tree.h"
@@ -223,6 +224,73 @@ TEST(TransitionEdit, RemoveKeepsLaterTimes) {
   third->flags |= kStimElementFixed;
   EXPECT_FALSE(removeTransitionKeepingLater(third));
   EXPECT_EQ(r.root.transitions, 2);
+}
+
+}  // namespace edit_snapping_test
+
+namespace edit_snapping_test {
+
+// 0 .. 5 us over columns 0 .. 500 (10 ns a column), step 0.5 us = 50
+// columns; the row's transitions at 1, 2, 3 and 4 us are columns 100 ..
+// 400.
+TEST(TransitionEdit, DragOfOneTransitionSnapsHoldsAndReleases) {
+  stimSnapAxis a = computeSnapAxis(0, 5e-6, 0, 500, 0.5e-6, 0);
+  Row r;
+  transitionTool tool;
+  // Pressed near 2 us: the press jumps to its column; it may go 1.5 ..
+  // 2.5 us.
+  ASSERT_TRUE(tool.press(a, {r.t[1]}, 205, false));
+  EXPECT_EQ(tool.pressColumn(), 200);
+  EXPECT_EQ(tool.lowLimit(), 150);
+  EXPECT_EQ(tool.highLimit(), 250);
+  std::string status;
+  EXPECT_EQ(tool.drag(226, &status), 250);  // 2.26 us -> 2.5 us
+  EXPECT_EQ(tool.drag(330, &status), 250);  // held at the right limit
+  EXPECT_EQ(tool.drag(174, &status), 150);  // 1.74 us -> 1.5 us
+  EXPECT_EQ(status, "(1.500000000000us)");
+  EXPECT_EQ(tool.release(), 1);
+  EXPECT_FALSE(tool.active());
+  ExpectTimes(r.times(), {1e-6, 1.5e-6, 3e-6, 4e-6});
+  // Cancel moves nothing.
+  ASSERT_TRUE(tool.press(a, {r.t[2]}, 300, false));
+  tool.drag(340, nullptr);
+  tool.cancel();
+  EXPECT_EQ(tool.release(), 0);
+  ExpectTimes(r.times(), {1e-6, 1.5e-6, 3e-6, 4e-6});
+}
+
+TEST(TransitionEdit, DragOfSeveralMovesThemByOneOffset) {
+  stimSnapAxis a = computeSnapAxis(0, 5e-6, 0, 500, 0.5e-6, 0);
+  {
+    // 2 and 3 us together, the press on 3 us: 2 us limits them to +0.5 us
+    // (its neighbour 3 us moves too but still limits it), 3 us to +0.5 us.
+    Row r;
+    transitionTool tool;
+    ASSERT_TRUE(tool.press(a, {r.t[2], r.t[1]}, 298, false));
+    EXPECT_EQ(tool.pressColumn(), 300);
+    EXPECT_EQ(tool.lowLimit(), 250);
+    EXPECT_EQ(tool.highLimit(), 350);
+    tool.drag(400, nullptr);
+    EXPECT_EQ(tool.release(), 2);
+    ExpectTimes(r.times(), {1e-6, 2.5e-6, 3.5e-6, 4e-6});
+  }
+  {
+    // With constrain the later ones move along, each once.
+    Row r;
+    transitionTool tool;
+    ASSERT_TRUE(tool.press(a, {r.t[2], r.t[1]}, 200, true));
+    tool.drag(250, nullptr);
+    tool.release();
+    ExpectTimes(r.times(), {1e-6, 2.5e-6, 3.5e-6, 4.5e-6});
+  }
+  // A fixed transition among them: no drag.
+  Row r;
+  r.t[2]->flags |= kStimElementFixed;
+  transitionTool tool;
+  EXPECT_FALSE(tool.press(a, {r.t[1], r.t[2]}, 200, false));
+  EXPECT_FALSE(tool.active());
+  // A plot of zero width: no drag either.
+  EXPECT_FALSE(tool.press(computeSnapAxis(0, 5e-6, 7, 7, 0.5e-6, 0), {r.t[1]}, 7, false));
 }
 
 }  // namespace edit_snapping_test
