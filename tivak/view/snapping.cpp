@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "plot/model/plot_records.h"
+
 namespace {
 
 // Device positions are 16-bit; a value far outside the range is held there
@@ -62,6 +64,13 @@ stimSnapAxis computeSnapAxis(double minimum, double maximum, int pixelOfMin, int
   a.firstGridPixel = a.pixelOf(a.firstGrid);
   a.lastGridPixel = a.pixelOf(a.lastGrid);
   return a;
+}
+
+stimSnapAxis snapAxisOf(const PlotAxis& axis, double resolution, int pixelScaleFlag) {
+  if (axis.logScale) return stimSnapAxis{};
+  if (axis.worldStart <= axis.worldEnd)
+    return computeSnapAxis(axis.worldStart, axis.worldEnd, axis.deviceStart, axis.deviceEnd, resolution, pixelScaleFlag);
+  return computeSnapAxis(axis.worldEnd, axis.worldStart, axis.deviceEnd, axis.deviceStart, resolution, pixelScaleFlag);
 }
 
 int snapDrag(const stimSnapAxis& axis, int pixel, int limitLow, int limitHigh, double* value) {

@@ -4,6 +4,8 @@
 // (time along the columns, value along the rows) of one plot.
 #pragma once
 
+class PlotAxis;
+
 // Bits of the pixelScaleFlag setting.
 constexpr int kSnapSeparationAtLeastPixel = 1;  // the separation is at least a pixel
 constexpr int kSnapStepAtLeastPixel = 2;        // the snap step is at least a pixel
@@ -38,6 +40,10 @@ struct stimSnapAxis {
 // and pixelOfMax, for resolution r and the pixelScaleFlag bits.
 stimSnapAxis computeSnapAxis(double minimum, double maximum, int pixelOfMin, int pixelOfMax, double resolution,
                              int pixelScaleFlag);
+
+// The grid of a plot axis (its world ends at its device ends) for
+// resolution and the pixelScaleFlag bits; a logarithmic axis has none.
+stimSnapAxis snapAxisOf(const PlotAxis& axis, double resolution, int pixelScaleFlag);
 
 // A dragged position: pixel clamped to the area, snapped, and held to the
 // drag limits limitLow..limitHigh (device positions); value is the snapped

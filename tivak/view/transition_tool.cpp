@@ -9,6 +9,16 @@
 #include "simulator/util/engineering_text.h"
 #include "tivak/model/stim_tree.h"
 
+namespace {
+
+// The times after el chained again in its list and in every list around
+// it: a loop whose body changed length moves what follows the loop.
+void rechainUpwards(stimElement* el) {
+  for (stimElement* e = el; e != nullptr && e->parent != nullptr; e = e->parent) e->parent->rechainFrom(e);
+}
+
+}  // namespace
+
 stimTransition* followingTransition(const stimElement* el) {
   if (el == nullptr || el->parent == nullptr) return nullptr;
   stimElement* n = el->parent->nonEmptyChildAfter(el);
@@ -34,7 +44,7 @@ double moveTransitionTo(const stimSnapAxis& time, stimTransition* t, double newT
   stimTransition* n = constrain ? nullptr : followingTransition(t);
   t->delta += d;
   if (n != nullptr) n->delta -= d;
-  t->parent->rechainFrom(t);
+  rechainUpwards(t);
   return d;
 }
 
@@ -42,8 +52,11 @@ bool removeTransitionKeepingLater(stimTransition* t) {
   if (t == nullptr || t->parent == nullptr || (t->flags & kStimElementFixed) != 0) return false;
   stimTransition* n = followingTransition(t);
   if (n != nullptr) n->delta += t->delta;
-  t->parent->remove(t);
+  stimBlock* parent = t->parent;
+  parent->remove(t);
   delete t;
+  // A loop that got shorter moves what follows it.
+  rechainUpwards(parent);
   return true;
 }
 
