@@ -31,6 +31,7 @@
 #include "tivak/model/stim_tree.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/stim_edit_stack.h"
+#include "winlayer/wl_status.h"
 #include "tivak/view/snapping.h"
 #include "tivak/view/transition_tool.h"
 
@@ -264,6 +265,19 @@ void stimPlotWindow::lButtonUp(int x, int y, UINT keys) {
       Invalidate();
   }
   wlPlotWindow::lButtonUp(x, y, keys);
+}
+
+void stimPlotWindow::keyDown(UINT virtualKey, LPARAM keyData) {
+  stimWindowState* state = windowData ? stimWindowState::ofRecords(windowData) : nullptr;
+  if (virtualKey == VK_ESCAPE && state && state->transitions.active()) {
+    if (m_dragLineShown) drawDragLine();
+    m_dragLineShown = false;
+    state->transitions.cancel();
+    if (GetCapture() == m_hwnd) ReleaseCapture();
+    wlStatusLine::setText("", 0, 0);
+    wlStatusLine::setText("", 1, 0);
+  }
+  wlPlotWindow::keyDown(virtualKey, keyData);
 }
 
 void stimPlotWindow::mouseMove(int x, int y, UINT keys) {

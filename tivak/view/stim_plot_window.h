@@ -56,6 +56,9 @@ class stimPlotWindow : public wlPlotWindow {
   void lButtonUp(int x, int y, UINT keys) override;
   void mouseMove(int x, int y, UINT keys) override;
   void lButtonDblClk(int x, int y, UINT keys) override;
+  // Escape during a transition drag gives the drag up (nothing moves),
+  // then goes to the engine's keys.
+  void keyDown(UINT virtualKey, LPARAM keyData) override;
   int registerClass() override { return registerStimPlotClass(); }
 
   // The title of the window's library path (mode: 0 as every caller of

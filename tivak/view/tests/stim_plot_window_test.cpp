@@ -759,4 +759,30 @@ TEST_F(StimPlotWindows, ADraggedTransitionLandsOnTheGridAndLaterOnesKeepTheirTim
   }
 }
 
+// Escape during the drag gives it up: the transition stays at 2 us and
+// the library is not marked changed; the release after it moves nothing.
+TEST_F(StimPlotWindows, EscapeDuringATransitionDragLeavesTheStimulusAsItWas) {
+  stimLibrary library;
+  stimPlotWindow* window = open(&library, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto d = signal("D");
+  const int row = showRow(window, *d);
+  stimWindowState& state = stateOf(window);
+  state.plot(0).limits.xResolution = 0.5e-6;
+  SetFocus(window->m_hwnd);
+  const int y = rowY(row);
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, deviceX(2e-6), y));
+  ASSERT_TRUE(state.transitions.active());
+  SendMessage(window->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(window, deviceX(2.4e-6), y));
+  SendMessage(window->m_hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_FALSE(state.transitions.active());
+  SendMessage(window->m_hwnd, WM_LBUTTONUP, 0, at(window, deviceX(2.4e-6), y));
+  std::vector<double> times;
+  for (stimElement* e = d->tree.first; e; e = e->next)
+    if (e->isTransition()) times.push_back(e->absTime());
+  ASSERT_EQ(times.size(), 4u);
+  EXPECT_NEAR(times[2], 2e-6, 1e-15);
+  EXPECT_FALSE(state.isModified());
+}
+
 }  // namespace stim_plot_window_test
