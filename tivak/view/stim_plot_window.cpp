@@ -169,6 +169,10 @@ void stimPlotWindow::lButtonDown(int x, int y, UINT keys) {
   const int mx = x - d.originX, my = d.originY + d.height - y - 1;
   const int tool = g_labelTool.toolCode;
   int plot = -1, part = -1;
+  if (stimWindowState* state = stateOf(*this); state && state->transitions.mode() == -1) {
+    insertTransitionAt(mx, my);
+    return;
+  }
   // A press on the digital rows of the current plot picks a transition
   // first; one that makes another plot current only selects (the engine).
   if (PlotPartAtPoint(mx, my, &plot, &part) && part == kPartDigital && plot == windowData->currentPlot &&
@@ -223,6 +227,40 @@ bool stimPlotWindow::beginTransitionDrag(int x, int y, const std::vector<stimTra
   return true;
 }
 
+void stimPlotWindow::insertTransitionAt(int x, int y) {
+  stimWindowState* state = stateOf(*this);
+  int plot = -1, part = -1, row = -1, line = 0;
+  const Plot* p = nullptr;
+  stimDigital* digital = nullptr;
+  if (PlotPartAtPoint(x, y, &plot, &part) && part == kPartDigital && (p = plotAt(windowData, plot)) && p->digital &&
+      p->xAxis && DigitalAreaRowAt(*p->digital, y, &row, &line) == 0)
+    digital = digitalOf(rowStimulus(*this, plot, row));
+  unsigned refusal = 0;
+  int inserted = 0;
+  if (digital) {
+    const stimPlotLimits& limits = state->plot(plot).limits;
+    const double resolution = limits.xResolution > 0 ? limits.xResolution : state->timeResolution;
+    const stimOptions* options = stimEditorOptions();
+    const int scaleFlag = options ? options->pixelScaleFlag.m_value : 1;
+    inserted = state->transitions.insertAt(snapAxisOf(*p->xAxis, resolution, scaleFlag), digital->tree,
+                                           digital->kind == kStimClock, x, &refusal);
+  }
+  if (!inserted) {
+    // Refused: a beep, the reason in the status line; the click is still
+    // awaited.
+    MessageBeep(0);
+    if (refusal) wlStatusLine::setTextId(refusal, 0, 0);
+    return;
+  }
+  for (stimTransitionMark& m : marks) m.selected = 0;
+  dropUnselectedMarks();
+  markTransition(plot, state->transitions.inserted(), digital, row);
+  m_dragRowY = y;
+  m_dragLineShown = false;
+  SetCapture(m_hwnd);
+  Invalidate();
+}
+
 void stimPlotWindow::drawDragLine() const {
   const stimWindowState* state = stimWindowState::ofRecords(windowData);
   if (!canvas || !windowData || !windowData->device || !state) return;
@@ -269,7 +307,14 @@ void stimPlotWindow::lButtonUp(int x, int y, UINT keys) {
 
 void stimPlotWindow::keyDown(UINT virtualKey, LPARAM keyData) {
   stimWindowState* state = windowData ? stimWindowState::ofRecords(windowData) : nullptr;
-  if (virtualKey == VK_ESCAPE && state && state->transitions.active()) {
+  if (virtualKey == VK_ESCAPE && state && (state->transitions.active() || state->transitions.mode() == -1)) {
+    const bool wasInserting = state->transitions.inserted() != nullptr;
+    if (wasInserting) {
+      marks.erase(std::remove_if(marks.begin(), marks.end(),
+                                 [&](const stimTransitionMark& m) { return m.entry == state->transitions.inserted(); }),
+                  marks.end());
+      Invalidate();
+    }
     if (m_dragLineShown) drawDragLine();
     m_dragLineShown = false;
     state->transitions.cancel();

@@ -108,6 +108,8 @@ class stimPlotWindow : public wlPlotWindow {
 
  private:
   explicit stimPlotWindow(HWND window);
+  // The click a started insertion waits for, at device point (x, y).
+  void insertTransitionAt(int x, int y);
   // The drag's line from the reference transition to the pointer, drawn
   // in invert mode (a second call erases it).
   void drawDragLine() const;

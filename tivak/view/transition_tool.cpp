@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "simulator/util/engineering_text.h"
+#include "tivak/model/bus_value.h"
 #include "tivak/model/stim_tree.h"
 
 namespace {
@@ -121,12 +122,93 @@ int transitionTool::release() {
   // already, and they then stay where they are.
   for (std::size_t i = 0; i < m_moving.size(); ++i)
     if (moveTransitionTo(m_axis, m_moving[i], m_pressTimes[i] + offset, m_constrain) != 0) ++moved;
+  // An inserted transition stays: it counts as a change even unmoved.
+  if (m_inserted != nullptr && moved == 0) moved = 1;
+  m_inserted = nullptr;
+  m_insertedNext = nullptr;
   cancel();
   return moved;
 }
 
 void transitionTool::cancel() {
+  if (m_inserted != nullptr) {
+    // Taken out again, the one after it as it was.
+    // The one after it takes its delta back before the list is chained
+    // again from it.
+    if (m_insertedNext != nullptr) m_insertedNext->delta = m_insertedNextDelta;
+    stimBlock* parent = m_inserted->parent;
+    parent->remove(m_inserted);
+    delete m_inserted;
+    rechainUpwards(parent);
+  }
+  m_inserted = nullptr;
+  m_insertedNext = nullptr;
+  m_mode = -2;
   m_active = false;
   m_moving.clear();
   m_pressTimes.clear();
+}
+
+int transitionTool::insertAt(const stimSnapAxis& time, stimBlock& root, bool clock, int x, unsigned* refusal) {
+  if (refusal) *refusal = 0;
+  if (m_mode != -1) return 0;
+  if (clock) {
+    if (refusal) *refusal = kTextNoTransitionsOnClock;
+    return 0;
+  }
+  if (!time.valid) return 0;
+  double t = time.snap(time.valueAt(x));
+  // The last top-level element that ends by t; the new one follows it.
+  stimElement* before = nullptr;
+  for (stimElement* e = root.first; e != nullptr; e = e->next) {
+    if (e->isMarker()) continue;
+    if (e->endTime() > t && !sameTime(e->endTime(), t)) break;
+    before = e;
+  }
+  stimElement* after = before != nullptr ? root.nonEmptyChildAfter(before) : nullptr;
+  // Before the tree's first element, or inside a loop that has not ended
+  // by t: no place at this level.
+  if (before == nullptr || (after != nullptr && !after->isTransition() && after->startTime() < t)) return 0;
+  stimTransition* next = (after != nullptr && after->isTransition()) ? static_cast<stimTransition*>(after) : nullptr;
+  const double previous = before->endTime();
+  const double nextTime = next != nullptr ? next->absTime() : time.maximum + time.separation;
+  int low = 0, high = 0;
+  if (!neighbourLimits(time, previous, nextTime, &low, &high)) {
+    if (refusal) *refusal = kTextNoRoomForPoint;
+    return 0;
+  }
+  // Held between its neighbours from the start, as its drag will be.
+  if (const int column = time.pixelOf(t); column < low || column > high)
+    t = time.snap(time.valueAt(column < low ? low : high));
+  // The value in force there; a one-bit row changes to the other level.
+  busValue value(root.width);
+  for (stimElement* e = root.first; e != nullptr; e = e->next) {
+    e->apply(value);
+    if (e == before) break;
+  }
+  if (root.width == 1 && value.isBinary()) value.set(0, value.get(0) == BIT_1 ? BIT_0 : BIT_1);
+  auto* fresh = new stimTransition(root.width);
+  fresh->value = value;
+  fresh->delta = t - previous;
+  root.insert(fresh, before);
+  if (next != nullptr) {
+    m_insertedNextDelta = next->delta;
+    next->delta -= fresh->delta;
+  }
+  rechainUpwards(fresh);
+  m_inserted = fresh;
+  m_insertedNext = next;
+  m_mode = 0;
+  // Its drag starts at once, held between its neighbours.
+  m_axis = time;
+  m_moving = {fresh};
+  m_pressTimes = {fresh->absTime()};
+  m_referenceTime = m_pressTimes[0];
+  m_pressColumn = m_dragColumn = time.pixelOf(m_referenceTime);
+  m_dragTime = m_referenceTime;
+  m_low = std::min(low, m_pressColumn);
+  m_high = std::max(high, m_pressColumn);
+  m_constrain = false;
+  m_active = true;
+  return 1;
 }

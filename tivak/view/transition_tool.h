@@ -8,8 +8,14 @@
 
 #include "tivak/view/snapping.h"
 
+class stimBlock;
 class stimElement;
 class stimTransition;
+
+// Texts of the tool's status line.
+constexpr unsigned kTextPlaceNewTransition = 8156;
+constexpr unsigned kTextNoRoomForPoint = 8276;
+constexpr unsigned kTextNoTransitionsOnClock = 8278;
 
 // Element flag bit of a transition that may neither move nor be removed.
 constexpr unsigned kStimElementFixed = 2u;
@@ -54,6 +60,20 @@ class transitionTool {
   // The drag ends and nothing moves.
   void cancel();
 
+  // Insertion: startInsertion waits for the click (mode -1); insertAt is
+  // that click at column x on a row whose stimulus tree is root (clock:
+  // the stimulus is a clock). A new transition goes in at the snapped
+  // time after the element before it, the one after it keeping its time,
+  // and its drag starts (mode 0). 0 and the refusal's text id (0 for a
+  // beep alone) when nothing went in: a clock, no grid, a time inside a
+  // loop or before the tree's start, no room at the grid. A cancel takes
+  // the new transition out again; a release keeps it.
+  void startInsertion() { m_mode = -1; }
+  int mode() const { return m_mode; }
+  int insertAt(const stimSnapAxis& time, stimBlock& root, bool clock, int x, unsigned* refusal);
+  // The transition being inserted (null when none).
+  stimTransition* inserted() const { return m_inserted; }
+
   bool active() const { return m_active; }
   // The reference's column at the press and where the pointer was snapped.
   int pressColumn() const { return m_pressColumn; }
@@ -71,4 +91,9 @@ class transitionTool {
   int m_pressColumn = 0, m_dragColumn = 0, m_low = 0, m_high = 0;
   bool m_constrain = false;
   bool m_active = false;
+  int m_mode = -2;
+  stimTransition* m_inserted = nullptr;
+  // The delta the transition after the inserted one had before.
+  stimTransition* m_insertedNext = nullptr;
+  double m_insertedNextDelta = 0;
 };

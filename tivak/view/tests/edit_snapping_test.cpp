@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tivak/model/bus_value.h"
 #include "tivak/model/stim_tree.h"
 #include "tivak/view/snapping.h"
 #include "tivak/view/transition_tool.h"
@@ -291,6 +292,82 @@ TEST(TransitionEdit, DragOfSeveralMovesThemByOneOffset) {
   EXPECT_FALSE(tool.active());
   // A plot of zero width: no drag either.
   EXPECT_FALSE(tool.press(computeSnapAxis(0, 5e-6, 7, 7, 0.5e-6, 0), {r.t[1]}, 7, false));
+}
+
+}  // namespace edit_snapping_test
+
+namespace edit_snapping_test {
+
+// Insertion on the row of 1, 2, 3 and 4 us (0 .. 5 us over 500 columns,
+// 0.5 us steps = 50 columns).
+TEST(TransitionEdit, InsertionAtAClickKeepsLaterTimesOrIsRefused) {
+  stimSnapAxis a = computeSnapAxis(0, 5e-6, 0, 500, 0.5e-6, 0);
+  struct Case {
+    bool clock;
+    bool narrow;  // the third transition at 2.4 us instead of 3 us
+    int x;
+    int inserted;
+    unsigned refusal;
+    double at;
+  } cases[] = {
+      {false, false, 262, 1, 0, 2.5e-6},                       // 2.62 us -> 2.5 us
+      {false, false, 205, 1, 0, 2.5e-6},                       // 2 us, held one step after it
+      {true, false, 262, 0, kTextNoTransitionsOnClock, 0},     // a clock refuses
+      {false, true, 220, 0, kTextNoRoomForPoint, 0},           // between 2 and 2.4 us: no room
+      {false, false, 470, 1, 0, 4.5e-6},                       // after the last one
+  };
+  for (const Case& c : cases) {
+    Row r;
+    if (c.narrow) {
+      r.t[2]->delta = 0.4e-6;
+      r.t[3]->delta = 1.6e-6;
+      r.root.rechainFrom(r.t[2]);
+    }
+    const std::vector<double> before = r.times();
+    transitionTool tool;
+    unsigned refusal = 99;
+    EXPECT_EQ(tool.insertAt(a, r.root, c.clock, c.x, &refusal), 0) << "not waiting for a click";
+    tool.startInsertion();
+    EXPECT_EQ(tool.insertAt(a, r.root, c.clock, c.x, &refusal), c.inserted) << c.x;
+    EXPECT_EQ(refusal, c.refusal) << c.x;
+    if (!c.inserted) {
+      EXPECT_EQ(tool.mode(), -1);
+      ExpectTimes(r.times(), before);
+      continue;
+    }
+    ASSERT_NE(tool.inserted(), nullptr);
+    EXPECT_EQ(tool.mode(), 0);
+    EXPECT_TRUE(tool.active());
+    const double at = tool.inserted()->absTime();
+    EXPECT_NEAR(at, c.at, 1e-15) << c.x;
+    // The level after 2 us (or 4 us) is 0 and 1 in turn from 1 us: value
+    // of the rows' transitions is 0 (made by Tr), so the new one is 1.
+    EXPECT_EQ(tool.inserted()->value.get(0), BIT_1);
+    ExpectTimes(r.times(), {1e-6, 2e-6, 3e-6, 4e-6});
+    EXPECT_EQ(r.root.transitions, 5);
+    EXPECT_EQ(tool.release(), 1);
+    EXPECT_EQ(tool.mode(), -2);
+    EXPECT_EQ(r.root.transitions, 5);
+  }
+  // Cancel while the new one is dragged takes it out again.
+  Row r;
+  transitionTool tool;
+  tool.startInsertion();
+  ASSERT_EQ(tool.insertAt(a, r.root, false, 262, nullptr), 1);
+  tool.cancel();
+  EXPECT_EQ(r.root.transitions, 4);
+  ExpectTimes(r.times(), {1e-6, 2e-6, 3e-6, 4e-6});
+  EXPECT_NEAR(r.t[2]->delta, 1e-6, 1e-15);
+  // Inside a loop there is no place at the top level: refused with a beep
+  // only; a plot of zero width refuses the same way.
+  Row looped;
+  looped.root.makeRepeat(looped.t[1], looped.t[2], 2);
+  transitionTool inLoop;
+  inLoop.startInsertion();
+  unsigned refusal = 99;
+  EXPECT_EQ(inLoop.insertAt(a, looped.root, false, 250, &refusal), 0);
+  EXPECT_EQ(refusal, 0u);
+  EXPECT_EQ(inLoop.insertAt(computeSnapAxis(0, 5e-6, 3, 3, 0.5e-6, 0), r.root, false, 3, &refusal), 0);
 }
 
 }  // namespace edit_snapping_test
