@@ -25,6 +25,7 @@
 #include "tivak/app/tivak_toolbar.h"
 #include "tivak/app/tv_menu.h"
 #include "tivak/app/tv_menu_host.h"
+#include "tivak/commands/edit_commands.h"
 #include "tivak/commands/command_files.h"
 #include "tivak/commands/file_commands.h"
 #include "tivak/commands/window_commands.h"
@@ -160,6 +161,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   installFileCommands(*menu);
   useProgramStimulusDialogs();
   installStimulusCommands(*menu);
+  installEditCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
   std::unique_ptr<tvToolbar> toolbar;
@@ -230,6 +232,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   plotHost.reset();
   g_plotWindowCounters.viewerStarted = viewerStartedBefore;
   PlotSetDrawHooks(nullptr, nullptr);
+  uninstallEditCommands(*menu);
   uninstallStimulusCommands(*menu);
   uninstallFileCommands(*menu);
   commandFiles.reset();

@@ -785,4 +785,49 @@ TEST_F(StimPlotWindows, EscapeDuringATransitionDragLeavesTheStimulusAsItWas) {
   EXPECT_FALSE(state.isModified());
 }
 
+// While a new transition is awaited, a click on the signal's row at
+// 2.6 us puts one at 2.5 us (0.5 us steps; the level there is 0, after
+// the fall at 2 us, so the new one is 1) and the one at 3 us stays; a
+// click on a clock row puts none in and the click is still awaited.
+TEST_F(StimPlotWindows, AnAwaitedClickPutsATransitionOnTheGridAndAClockRowRefuses) {
+  stimLibrary library;
+  stimPlotWindow* window = open(&library, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto d = signal("D");
+  auto clock = std::make_unique<stimDigital>("CLK", kStimClock, 1);
+  const char* texts[] = {"1e6", "50", "0", "0"};
+  for (int i = 0; i < 4; ++i) clock->setParam(i, texts[i]);
+  ASSERT_TRUE(clock->buildClock());
+  const int row = showRow(window, *d);
+  const int clockRow = showRow(window, *clock);
+  stimWindowState& state = stateOf(window);
+  state.plot(0).limits.xResolution = 0.5e-6;
+  SetFocus(window->m_hwnd);
+  state.transitions.startInsertion();
+  const int clockTransitions = clock->tree.transitions;
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, deviceX(2.6e-6), rowY(clockRow)));
+  SendMessage(window->m_hwnd, WM_LBUTTONUP, 0, at(window, deviceX(2.6e-6), rowY(clockRow)));
+  EXPECT_EQ(clock->tree.transitions, clockTransitions);
+  EXPECT_EQ(state.transitions.mode(), -1);
+  EXPECT_FALSE(state.isModified());
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, deviceX(2.6e-6), rowY(row)));
+  EXPECT_TRUE(state.transitions.active());
+  SendMessage(window->m_hwnd, WM_LBUTTONUP, 0, at(window, deviceX(2.6e-6), rowY(row)));
+  EXPECT_EQ(state.transitions.mode(), -2);
+  std::vector<double> times;
+  std::vector<int> levels;
+  for (stimElement* e = d->tree.first; e; e = e->next)
+    if (e->isTransition()) {
+      times.push_back(e->absTime());
+      levels.push_back(static_cast<stimTransition*>(e)->value.get(0));
+    }
+  ASSERT_EQ(times.size(), 5u);
+  EXPECT_NEAR(times[3], 2.5e-6, 1e-15);
+  EXPECT_NEAR(times[4], 3e-6, 1e-15);
+  EXPECT_EQ(levels[3], 1);
+  EXPECT_TRUE(state.isModified());
+  ASSERT_FALSE(window->marks.empty());
+  EXPECT_EQ(window->marks.front().entry, d->tree.first->next->next->next->next);
+}
+
 }  // namespace stim_plot_window_test
