@@ -110,6 +110,15 @@ const Plot* plotAt(const PlotWindowData* w, int plot) {
   return w && plot >= 0 && plot < w->plotCount ? w->plots[plot] : nullptr;
 }
 
+// The time grid transitions are edited on in plot of state: the plot's
+// resolution (the window's without one) and the pixelScaleFlag setting.
+stimSnapAxis editTimeGrid(const stimWindowState& state, int plot, const PlotAxis& xAxis) {
+  const stimPlotLimits& limits = state.plot(plot).limits;
+  const double resolution = limits.xResolution > 0 ? limits.xResolution : state.timeResolution;
+  const stimOptions* options = stimEditorOptions();
+  return snapAxisOf(xAxis, resolution, options ? options->pixelScaleFlag.m_value : 1);
+}
+
 // Posts a menu command to the frame (its dispatcher runs it).
 void runCommand(int command) {
   if (HWND frame = Host().MainWindow()) PostMessage(frame, WM_COMMAND, static_cast<WPARAM>(command), 0);
@@ -216,11 +225,7 @@ bool stimPlotWindow::beginTransitionDrag(int x, int y, const std::vector<stimTra
   for (const stimTransitionMark& m : marks)
     if (m.selected && !m.repeat && m.plot == hit.plot && m.entry && m.entry->isTransition())
       moving.push_back(static_cast<stimTransition*>(m.entry));
-  const stimPlotLimits& limits = state->plot(hit.plot).limits;
-  const double resolution = limits.xResolution > 0 ? limits.xResolution : state->timeResolution;
-  const stimOptions* options = stimEditorOptions();
-  const int scaleFlag = options ? options->pixelScaleFlag.m_value : 1;
-  if (!state->transitions.press(snapAxisOf(*p->xAxis, resolution, scaleFlag), moving, x, constrain)) return false;
+  if (!state->transitions.press(editTimeGrid(*state, hit.plot, *p->xAxis), moving, x, constrain)) return false;
   m_dragRowY = y;
   m_dragLineShown = false;
   SetCapture(m_hwnd);
@@ -238,11 +243,7 @@ void stimPlotWindow::insertTransitionAt(int x, int y) {
   unsigned refusal = 0;
   int inserted = 0;
   if (digital) {
-    const stimPlotLimits& limits = state->plot(plot).limits;
-    const double resolution = limits.xResolution > 0 ? limits.xResolution : state->timeResolution;
-    const stimOptions* options = stimEditorOptions();
-    const int scaleFlag = options ? options->pixelScaleFlag.m_value : 1;
-    inserted = state->transitions.insertAt(snapAxisOf(*p->xAxis, resolution, scaleFlag), digital->tree,
+    inserted = state->transitions.insertAt(editTimeGrid(*state, plot, *p->xAxis), digital->tree,
                                            digital->kind == kStimClock, x, &refusal);
   }
   if (!inserted) {
