@@ -253,6 +253,10 @@ void stimPlotWindow::insertTransitionAt(int x, int y) {
     if (refusal) wlStatusLine::setTextId(refusal, 0, 0);
     return;
   }
+  // Written with its absolute time while the setting asks for it.
+  const stimOptions* options = stimEditorOptions();
+  if (!options || options->giveNewSignalValuesAbsoluteTimes.m_value)
+    state->transitions.inserted()->flags |= STIM_FLAG_ABSOLUTE_TIME;
   for (stimTransitionMark& m : marks) m.selected = 0;
   dropUnselectedMarks();
   markTransition(plot, state->transitions.inserted(), digital, row);

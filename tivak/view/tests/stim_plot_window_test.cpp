@@ -825,6 +825,8 @@ TEST_F(StimPlotWindows, AnAwaitedClickPutsATransitionOnTheGridAndAClockRowRefuse
   EXPECT_NEAR(times[3], 2.5e-6, 1e-15);
   EXPECT_NEAR(times[4], 3e-6, 1e-15);
   EXPECT_EQ(levels[3], 1);
+  // giveNewSignalValuesAbsoluteTimes is on by default: written absolute.
+  EXPECT_NE(d->tree.first->next->next->next->next->flags & STIM_FLAG_ABSOLUTE_TIME, 0);
   EXPECT_TRUE(state.isModified());
   ASSERT_FALSE(window->marks.empty());
   EXPECT_EQ(window->marks.front().entry, d->tree.first->next->next->next->next);
