@@ -25,6 +25,7 @@
 #include "tivak/app/tivak_toolbar.h"
 #include "tivak/app/tv_menu.h"
 #include "tivak/app/tv_menu_host.h"
+#include "tivak/commands/edit_commands.h"
 #include "tivak/commands/command_files.h"
 #include "tivak/commands/file_commands.h"
 #include "tivak/commands/window_commands.h"
@@ -170,6 +171,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   auto printing = std::make_unique<stimPrinting>();
   tvPrintCommands printCommands(*printing);
   printCommands.registerWith(*menu);
+  installEditCommands(*menu);
 
   auto loop = std::make_unique<wlMessageLoop>(frameObject);
   std::unique_ptr<tvToolbar> toolbar;
@@ -243,6 +245,7 @@ int tivakWinMain(HINSTANCE instance, HINSTANCE prevInstance, const std::vector<s
   uninstallToolsHelpCommands(*menu);
   tvPrintCommands::unregisterFrom(*menu);
   printing.reset();
+  uninstallEditCommands(*menu);
   uninstallStimulusCommands(*menu);
   uninstallPlotCommands(*menu);
   uninstallFileCommands(*menu);

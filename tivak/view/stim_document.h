@@ -19,6 +19,7 @@
 
 #include "plot/model/plot_records.h"
 #include "tivak/view/stim_edit_stack.h"
+#include "tivak/view/transition_tool.h"
 
 class stimBase;
 class stimLibrary;
@@ -152,6 +153,9 @@ class stimWindowState {
   std::uint32_t repaintFlags = 0;
   // The window's interactive edits (the top one gets the mouse).
   StimEditStack edits;
+  // The drag of the window's selected transitions, for as long as the
+  // window is.
+  transitionTool transitions;
 
   // --- the program's list of states ---
   static stimWindowState* first();

@@ -16,6 +16,7 @@
 #include "plot/model/label_tool_state.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/canvas.h"
 #include "plot/window/label_tools.h"
 #include "plot/window/plot_mouse_state.h"
 #include "plot/window/plot_part_at_point.h"
@@ -30,6 +31,9 @@
 #include "tivak/model/stim_tree.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/stim_edit_stack.h"
+#include "winlayer/wl_status.h"
+#include "tivak/view/snapping.h"
+#include "tivak/view/transition_tool.h"
 
 namespace {
 
@@ -106,6 +110,15 @@ const Plot* plotAt(const PlotWindowData* w, int plot) {
   return w && plot >= 0 && plot < w->plotCount ? w->plots[plot] : nullptr;
 }
 
+// The time grid transitions are edited on in plot of state: the plot's
+// resolution (the window's without one) and the pixelScaleFlag setting.
+stimSnapAxis editTimeGrid(const stimWindowState& state, int plot, const PlotAxis& xAxis) {
+  const stimPlotLimits& limits = state.plot(plot).limits;
+  const double resolution = limits.xResolution > 0 ? limits.xResolution : state.timeResolution;
+  const stimOptions* options = stimEditorOptions();
+  return snapAxisOf(xAxis, resolution, options ? options->pixelScaleFlag.m_value : 1);
+}
+
 // Posts a menu command to the frame (its dispatcher runs it).
 void runCommand(int command) {
   if (HWND frame = Host().MainWindow()) PostMessage(frame, WM_COMMAND, static_cast<WPARAM>(command), 0);
@@ -165,12 +178,18 @@ void stimPlotWindow::lButtonDown(int x, int y, UINT keys) {
   const int mx = x - d.originX, my = d.originY + d.height - y - 1;
   const int tool = g_labelTool.toolCode;
   int plot = -1, part = -1;
+  if (stimWindowState* state = stateOf(*this); state && state->transitions.mode() == -1) {
+    insertTransitionAt(mx, my);
+    return;
+  }
   // A press on the digital rows of the current plot picks a transition
   // first; one that makes another plot current only selects (the engine).
   if (PlotPartAtPoint(mx, my, &plot, &part) && part == kPartDigital && plot == windowData->currentPlot &&
       (tool == kToolNone || tool == kToolPointMark)) {
     const bool shift = (keys & MK_SHIFT) != 0;
+    std::vector<stimTransitionMark> before;
     if (!shift) {
+      before = marks;
       for (stimTransitionMark& m : marks) m.selected = 0;
       dropUnselectedMarks();
     }
@@ -182,12 +201,103 @@ void stimPlotWindow::lButtonDown(int x, int y, UINT keys) {
       Invalidate();
       return;
     }
-    if (hit == 1) Invalidate();
+    if (hit == 1) {
+      Invalidate();
+      // A press held on a transition drags it (and the others selected
+      // with it); Ctrl carries the later transitions along.
+      if (!marks.front().repeat && beginTransitionDrag(mx, my, before, (keys & MK_CONTROL) != 0)) return;
+    }
   }
   wlPlotWindow::lButtonDown(x, y, keys);
 }
 
+bool stimPlotWindow::beginTransitionDrag(int x, int y, const std::vector<stimTransitionMark>& before, bool constrain) {
+  stimWindowState* state = stateOf(*this);
+  const Plot* p = windowData ? plotAt(windowData, windowData->currentPlot) : nullptr;
+  if (!state || !p || !p->xAxis || marks.empty()) return false;
+  const stimTransitionMark hit = marks.front();
+  // Pressed on one that was selected already: the whole selection moves.
+  const bool wasSelected = std::any_of(before.begin(), before.end(), [&](const stimTransitionMark& m) {
+    return m.selected && m.plot == hit.plot && m.entry == hit.entry;
+  });
+  if (wasSelected) marks = before;
+  std::vector<stimTransition*> moving;
+  for (const stimTransitionMark& m : marks)
+    if (m.selected && !m.repeat && m.plot == hit.plot && m.entry && m.entry->isTransition())
+      moving.push_back(static_cast<stimTransition*>(m.entry));
+  if (!state->transitions.press(editTimeGrid(*state, hit.plot, *p->xAxis), moving, x, constrain)) return false;
+  m_dragRowY = y;
+  m_dragLineShown = false;
+  SetCapture(m_hwnd);
+  return true;
+}
+
+void stimPlotWindow::insertTransitionAt(int x, int y) {
+  stimWindowState* state = stateOf(*this);
+  int plot = -1, part = -1, row = -1, line = 0;
+  const Plot* p = nullptr;
+  stimDigital* digital = nullptr;
+  if (PlotPartAtPoint(x, y, &plot, &part) && part == kPartDigital && (p = plotAt(windowData, plot)) && p->digital &&
+      p->xAxis && DigitalAreaRowAt(*p->digital, y, &row, &line) == 0)
+    digital = digitalOf(rowStimulus(*this, plot, row));
+  unsigned refusal = 0;
+  int inserted = 0;
+  if (digital) {
+    inserted = state->transitions.insertAt(editTimeGrid(*state, plot, *p->xAxis), digital->tree,
+                                           digital->kind == kStimClock, x, &refusal);
+  }
+  if (!inserted) {
+    // Refused: a beep, the reason in the status line; the click is still
+    // awaited.
+    MessageBeep(0);
+    if (refusal) wlStatusLine::setTextId(refusal, 0, 0);
+    return;
+  }
+  // Written with its absolute time while the setting asks for it.
+  const stimOptions* options = stimEditorOptions();
+  if (!options || options->giveNewSignalValuesAbsoluteTimes.m_value)
+    state->transitions.inserted()->flags |= STIM_FLAG_ABSOLUTE_TIME;
+  for (stimTransitionMark& m : marks) m.selected = 0;
+  dropUnselectedMarks();
+  markTransition(plot, state->transitions.inserted(), digital, row);
+  m_dragRowY = y;
+  m_dragLineShown = false;
+  SetCapture(m_hwnd);
+  Invalidate();
+}
+
+void stimPlotWindow::drawDragLine() const {
+  const stimWindowState* state = stimWindowState::ofRecords(windowData);
+  if (!canvas || !windowData || !windowData->device || !state) return;
+  const PlotDevice& d = *windowData->device;
+  const int wy = d.originY + d.height - 1 - m_dragRowY;
+  const int a = state->transitions.pressColumn() + d.originX, b = state->transitions.dragColumn() + d.originX;
+  if (a == b) return;
+  const bool begun = !canvas->hdc;
+  if (begun) canvas->BeginPaint(nullptr);
+  const int previousMode = canvas->drawMode;
+  canvas->SetDrawMode(2);  // invert: drawn again, it is gone
+  canvas->Line(a, wy, b, wy);
+  canvas->SetDrawMode(previousMode);
+  if (begun) canvas->EndPaint(0);
+}
+
 void stimPlotWindow::lButtonUp(int x, int y, UINT keys) {
+  if (stimWindowState* state = windowData ? stimWindowState::ofRecords(windowData) : nullptr;
+      state && state->transitions.active()) {
+    if (m_dragLineShown) drawDragLine();
+    m_dragLineShown = false;
+    if (GetCapture() == m_hwnd) ReleaseCapture();
+    const int moved = state->transitions.release();
+    Host().StatusLineSetText("");
+    if (moved > 0) {
+      for (stimTransitionMark& m : marks)
+        if (m.entry) m.time = m.entry->absTime();
+      state->setModified(true);
+      Invalidate();
+    }
+    return;
+  }
   // A range dragged across the digital rows with the default tool selects
   // the transitions inside it.
   if (!creating && !destroyed && windowData && g_labelTool.toolCode == kToolNone && hitPart == kPartDigital &&
@@ -200,7 +310,37 @@ void stimPlotWindow::lButtonUp(int x, int y, UINT keys) {
   wlPlotWindow::lButtonUp(x, y, keys);
 }
 
+void stimPlotWindow::keyDown(UINT virtualKey, LPARAM keyData) {
+  stimWindowState* state = windowData ? stimWindowState::ofRecords(windowData) : nullptr;
+  if (virtualKey == VK_ESCAPE && state && (state->transitions.active() || state->transitions.mode() == -1)) {
+    const bool wasInserting = state->transitions.inserted() != nullptr;
+    if (wasInserting) {
+      marks.erase(std::remove_if(marks.begin(), marks.end(),
+                                 [&](const stimTransitionMark& m) { return m.entry == state->transitions.inserted(); }),
+                  marks.end());
+      Invalidate();
+    }
+    if (m_dragLineShown) drawDragLine();
+    m_dragLineShown = false;
+    state->transitions.cancel();
+    if (GetCapture() == m_hwnd) ReleaseCapture();
+    wlStatusLine::setText("", 0, 0);
+    wlStatusLine::setText("", 1, 0);
+  }
+  wlPlotWindow::keyDown(virtualKey, keyData);
+}
+
 void stimPlotWindow::mouseMove(int x, int y, UINT keys) {
+  if (stimWindowState* state = windowData && windowData->device ? stimWindowState::ofRecords(windowData) : nullptr;
+      state && state->transitions.active()) {
+    if (m_dragLineShown) drawDragLine();
+    std::string status;
+    state->transitions.drag(x - windowData->device->originX, &status);
+    Host().StatusLineSetText(status.c_str());
+    drawDragLine();
+    m_dragLineShown = true;
+    return;
+  }
   if (!creating && !destroyed && windowData && windowData->device && GetFocus() == m_hwnd) {
     const PlotDevice& d = *windowData->device;
     Host().StatusLineSetText(positionText(x - d.originX, d.originY + d.height - y - 1).c_str());

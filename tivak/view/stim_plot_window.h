@@ -56,6 +56,9 @@ class stimPlotWindow : public wlPlotWindow {
   void lButtonUp(int x, int y, UINT keys) override;
   void mouseMove(int x, int y, UINT keys) override;
   void lButtonDblClk(int x, int y, UINT keys) override;
+  // Escape during a transition drag gives the drag up (nothing moves),
+  // then goes to the engine's keys.
+  void keyDown(UINT virtualKey, LPARAM keyData) override;
   int registerClass() override { return registerStimPlotClass(); }
 
   // The title of the window's library path (mode: 0 as every caller of
@@ -92,6 +95,11 @@ class stimPlotWindow : public wlPlotWindow {
   // rows, "(t, v)" over an analog area, "" elsewhere.
   std::string positionText(int x, int y) const;
 
+  // A press at device point (x, y) that hit the transition at the head of
+  // marks: when that one was selected before (was among before), every
+  // selected transition is dragged with it. True when the drag began.
+  bool beginTransitionDrag(int x, int y, const std::vector<stimTransitionMark>& before, bool constrain);
+
   // Called after the zoom history changed, for the View Previous item.
   static void (*zoomHistoryChanged)();
 
@@ -100,4 +108,11 @@ class stimPlotWindow : public wlPlotWindow {
 
  private:
   explicit stimPlotWindow(HWND window);
+  // The click a started insertion waits for, at device point (x, y).
+  void insertTransitionAt(int x, int y);
+  // The drag's line from the reference transition to the pointer, drawn
+  // in invert mode (a second call erases it).
+  void drawDragLine() const;
+  int m_dragRowY = 0;
+  bool m_dragLineShown = false;
 };

@@ -710,3 +710,126 @@ TEST_F(StimPlotWindows, APressOnARepeatBarMarksTheLoop) {
 }
 
 }  // namespace stim_plot_window_test
+
+namespace stim_plot_window_test {
+
+// A transition dragged with the mouse through the window's messages: with
+// a 0.5 us resolution the one at 2 us pressed and let go over 2.3 us lands
+// on 2.5 us (floor(2.3 / 0.5 + 0.5) = 5 steps); the one after it stays at
+// 3 us, or with Ctrl moves along to 3.5 us. Let go over 2.9 us it is held
+// at 2.5 us, one step before its neighbour at 3 us.
+TEST_F(StimPlotWindows, ADraggedTransitionLandsOnTheGridAndLaterOnesKeepTheirTimes) {
+  struct Case {
+    double to;
+    WPARAM keys;
+    double second, third;
+  } cases[] = {
+      {2.3e-6, 0, 2.5e-6, 3e-6},
+      {2.9e-6, 0, 2.5e-6, 3e-6},
+      {1.6e-6, 0, 1.5e-6, 3e-6},
+      {2.3e-6, MK_CONTROL, 2.5e-6, 3.5e-6},
+  };
+  for (const Case& c : cases) {
+    stimLibrary library;
+    stimPlotWindow* window = open(&library, "/tmp/a.stl");
+    ASSERT_NE(window, nullptr);
+    auto d = signal("D");
+    const int row = showRow(window, *d);
+    stimWindowState& state = stateOf(window);
+    state.plot(0).limits.xResolution = 0.5e-6;
+    SetFocus(window->m_hwnd);
+    const int y = rowY(row);
+    SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON | c.keys, at(window, deviceX(2e-6), y));
+    EXPECT_TRUE(state.transitions.active());
+    SendMessage(window->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON | c.keys, at(window, deviceX(c.to), y));
+    SendMessage(window->m_hwnd, WM_LBUTTONUP, c.keys, at(window, deviceX(c.to), y));
+    EXPECT_FALSE(state.transitions.active());
+    std::vector<double> times;
+    for (stimElement* e = d->tree.first; e; e = e->next)
+      if (e->isTransition()) times.push_back(e->absTime());
+    ASSERT_EQ(times.size(), 4u);  // the initial 0 and the three
+    EXPECT_NEAR(times[1], 1e-6, 1e-15) << c.to;
+    EXPECT_NEAR(times[2], c.second, 1e-15) << c.to;
+    EXPECT_NEAR(times[3], c.third, 1e-15) << c.to;
+    EXPECT_TRUE(state.isModified()) << c.to;
+    for (int i = 0; i < kMaxPlots; ++i)
+      for (stimRowEntry& r : state.plot(i).digital) r.stimulus = nullptr;
+    SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window->m_hwnd), 0);
+    states.pop_back();
+  }
+}
+
+// Escape during the drag gives it up: the transition stays at 2 us and
+// the library is not marked changed; the release after it moves nothing.
+TEST_F(StimPlotWindows, EscapeDuringATransitionDragLeavesTheStimulusAsItWas) {
+  stimLibrary library;
+  stimPlotWindow* window = open(&library, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto d = signal("D");
+  const int row = showRow(window, *d);
+  stimWindowState& state = stateOf(window);
+  state.plot(0).limits.xResolution = 0.5e-6;
+  SetFocus(window->m_hwnd);
+  const int y = rowY(row);
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, deviceX(2e-6), y));
+  ASSERT_TRUE(state.transitions.active());
+  SendMessage(window->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(window, deviceX(2.4e-6), y));
+  SendMessage(window->m_hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_FALSE(state.transitions.active());
+  SendMessage(window->m_hwnd, WM_LBUTTONUP, 0, at(window, deviceX(2.4e-6), y));
+  std::vector<double> times;
+  for (stimElement* e = d->tree.first; e; e = e->next)
+    if (e->isTransition()) times.push_back(e->absTime());
+  ASSERT_EQ(times.size(), 4u);
+  EXPECT_NEAR(times[2], 2e-6, 1e-15);
+  EXPECT_FALSE(state.isModified());
+}
+
+// While a new transition is awaited, a click on the signal's row at
+// 2.6 us puts one at 2.5 us (0.5 us steps; the level there is 0, after
+// the fall at 2 us, so the new one is 1) and the one at 3 us stays; a
+// click on a clock row puts none in and the click is still awaited.
+TEST_F(StimPlotWindows, AnAwaitedClickPutsATransitionOnTheGridAndAClockRowRefuses) {
+  stimLibrary library;
+  stimPlotWindow* window = open(&library, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto d = signal("D");
+  auto clock = std::make_unique<stimDigital>("CLK", kStimClock, 1);
+  const char* texts[] = {"1e6", "50", "0", "0"};
+  for (int i = 0; i < 4; ++i) clock->setParam(i, texts[i]);
+  ASSERT_TRUE(clock->buildClock());
+  const int row = showRow(window, *d);
+  const int clockRow = showRow(window, *clock);
+  stimWindowState& state = stateOf(window);
+  state.plot(0).limits.xResolution = 0.5e-6;
+  SetFocus(window->m_hwnd);
+  state.transitions.startInsertion();
+  const int clockTransitions = clock->tree.transitions;
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, deviceX(2.6e-6), rowY(clockRow)));
+  SendMessage(window->m_hwnd, WM_LBUTTONUP, 0, at(window, deviceX(2.6e-6), rowY(clockRow)));
+  EXPECT_EQ(clock->tree.transitions, clockTransitions);
+  EXPECT_EQ(state.transitions.mode(), -1);
+  EXPECT_FALSE(state.isModified());
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, deviceX(2.6e-6), rowY(row)));
+  EXPECT_TRUE(state.transitions.active());
+  SendMessage(window->m_hwnd, WM_LBUTTONUP, 0, at(window, deviceX(2.6e-6), rowY(row)));
+  EXPECT_EQ(state.transitions.mode(), -2);
+  std::vector<double> times;
+  std::vector<int> levels;
+  for (stimElement* e = d->tree.first; e; e = e->next)
+    if (e->isTransition()) {
+      times.push_back(e->absTime());
+      levels.push_back(static_cast<stimTransition*>(e)->value.get(0));
+    }
+  ASSERT_EQ(times.size(), 5u);
+  EXPECT_NEAR(times[3], 2.5e-6, 1e-15);
+  EXPECT_NEAR(times[4], 3e-6, 1e-15);
+  EXPECT_EQ(levels[3], 1);
+  // giveNewSignalValuesAbsoluteTimes is on by default: written absolute.
+  EXPECT_NE(d->tree.first->next->next->next->next->flags & STIM_FLAG_ABSOLUTE_TIME, 0);
+  EXPECT_TRUE(state.isModified());
+  ASSERT_FALSE(window->marks.empty());
+  EXPECT_EQ(window->marks.front().entry, d->tree.first->next->next->next->next);
+}
+
+}  // namespace stim_plot_window_test
