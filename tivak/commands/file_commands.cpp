@@ -179,7 +179,10 @@ int tvFileCommands::openStimulusFile(const char* given, int level) {
   m_windows.refreshMenus();
   if (shown->m_commandBlock != 0) {
     m_windows.runDisplayCommands(*shown);
-    shown->setModified(false);
+    // The rows the block puts in the plot mark the window's library as
+    // changed, its titles and the hub's mark with it: all of that goes
+    // back, the library is as its file is.
+    m_windows.setModified(window, false);
   }
   m_windows.setStatus(std::string());
   if (!path.empty()) stimEndRead(path.c_str(), true);

@@ -5,6 +5,8 @@
 // the room the old status line had. The start-up runs in this test program;
 // a timer fired by the message loop looks once the library's window is up.
 // Nothing here draws the plot itself: what shows is the window's own paint.
+// A library whose file holds a display block opens on both roads with the
+// block's rows shown, unmodified and with no modified mark in its title.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +28,8 @@
 #include "tivak/app/tivak_program.h"
 #include "tivak/app/tivak_startup.h"
 #include "tivak/app/tivak_toolbar.h"
+#include "tivak/model/stim_library.h"
+#include "tivak/view/stim_document.h"
 #include "winlayer/wl_status.h"
 
 namespace {
@@ -129,6 +133,51 @@ TEST_F(TivakWindowPaint, ALibraryOpenedByTheProgramDrawsItsTimeAxis) {
     });
     EXPECT_EQ(title, "Stimulus Editor - [s.stl]") << road.name;
     EXPECT_GE(axisRow, 0) << road.name << ": the window shows no time axis";
+  }
+}
+
+// The rows the block names are the stimuli shown, in its order; its
+// Plot Axis_Settings lines are played too. Playing them changes the plot,
+// not the library: the file is as it was read.
+TEST_F(TivakWindowPaint, ALibraryWithADisplayBlockOpensUnmodifiedOnBothRoads) {
+  dir_.write("work/b.stl",
+             "* test\n;!Stimulus Get\n;! V1 Analog CLK Digital\n;!Ok\n"
+             ";!Plot Axis_Settings\n;!Xrange 0s 1us\n;!AutoUniverse\n;!XminRes 1ns\n;!YminRes 1n\n;!Ok\n"
+             ".STIMULUS V1 PULSE( 0 5 100n 10n 10n 200n 500n )\n"
+             ".STIMULUS CLK STIM (1, 1) ;! CLOCK 10e6 0.5 0 0\n");
+  dir_.write("work/run2.cmd", "File Open\n" + dir_.win("work/b.stl") + "\nOK\n");
+  struct Road {
+    const char* name;
+    std::vector<std::string> words;
+  };
+  const Road roads[] = {
+      {"command line", {dir_.win("work/b.stl")}},
+      {"File Open in a command file", {"-c", dir_.win("work/run2")}},
+  };
+  for (const Road& road : roads) {
+    std::string frameTitle, plotTitle;
+    std::vector<std::string> rows;
+    bool modified = true;
+    Run(road.words, [&](HWND frame, HWND plot) {
+      char text[256] = "";
+      GetWindowText(frame, text, sizeof text);
+      frameTitle = text;
+      GetWindowText(plot, text, sizeof text);
+      plotTitle = text;
+      const stimWindowState* state = stimWindowState::current();
+      ASSERT_NE(state, nullptr);
+      ASSERT_NE(state->library(), nullptr);
+      modified = state->library()->modified();
+      // Empty slots are no rows.
+      for (const stimRowEntry& row : state->plot(0).digital)
+        if (row.stimulus) rows.push_back("D:" + row.stimulus->name);
+      for (const stimBase* s : state->plot(0).analog)
+        if (s) rows.push_back("A:" + s->name);
+    });
+    EXPECT_EQ(frameTitle, "Stimulus Editor - [b.stl]") << road.name;
+    EXPECT_EQ(plotTitle, "b.stl") << road.name;
+    EXPECT_FALSE(modified) << road.name;
+    EXPECT_EQ(rows, (std::vector<std::string>{"D:CLK", "A:V1"})) << road.name;
   }
 }
 
