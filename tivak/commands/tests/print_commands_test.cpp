@@ -211,7 +211,8 @@ TEST_F(TivakPrinting, PageSetupStoresNineKeysInItsOwnSectionAndSaysItsOwnMessage
   EXPECT_NE(said[1].find("Text for margin value is not valid"), std::string::npos);
 }
 
-// The print list: each window's tag and title; with no copies, 8031.
+// The print list: each window's tag and title; with no copies, 8031; with
+// no window picked, 8032.
 TEST_F(TivakPrinting, PrintListShowsTagsAndCopiesAreRequired) {
   OpenWindows(3);
   stimPrinting printing;
@@ -227,6 +228,10 @@ TEST_F(TivakPrinting, PrintListShowsTagsAndCopiesAreRequired) {
     }
     SetDlgItemText(dlg, 301, "");
     SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+    // Copies given but no window picked.
+    SetDlgItemText(dlg, 301, "1");
+    SendMessage(list, LB_SETSEL, FALSE, -1);
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
     SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
   });
   int copies = 1;
@@ -239,8 +244,9 @@ TEST_F(TivakPrinting, PrintListShowsTagsAndCopiesAreRequired) {
   EXPECT_NE(entries[0].find("w3.stl"), std::string::npos) << entries[0];
   EXPECT_EQ(entries[0].substr(0, 4), "(C) ");
   const std::vector<std::string> said = td::MessageBoxLog();
-  ASSERT_EQ(said.size(), 1u);
+  ASSERT_EQ(said.size(), 2u);
   EXPECT_NE(said[0].find("The number of copies must be specified."), std::string::npos);
+  EXPECT_NE(said[1].find("At least one plot window must be selected."), std::string::npos);
 }
 
 // Three windows at four to a page print one page whose footer says Page 1,
