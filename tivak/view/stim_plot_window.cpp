@@ -226,7 +226,13 @@ bool stimPlotWindow::beginTransitionDrag(int x, int y, const std::vector<stimTra
     if (m.selected && !m.repeat && m.plot == hit.plot && m.entry && m.entry->isTransition())
       moving.push_back(static_cast<stimTransition*>(m.entry));
   if (!state->transitions.press(editTimeGrid(*state, hit.plot, *p->xAxis), moving, x, constrain)) return false;
-  m_dragRowY = y;
+  // The line runs along the middle of the pressed row, not where in the
+  // row the press happened to be.
+  int trace = -1, line = 0, middle = 0;
+  m_dragRowY = p->digital && DigitalAreaRowAt(*p->digital, y, &trace, &line) == 0 &&
+                       DigitalRowY(*p->digital, trace, line, &middle) == 0
+                   ? middle
+                   : y;
   m_dragLineShown = false;
   SetCapture(m_hwnd);
   return true;
@@ -260,7 +266,8 @@ void stimPlotWindow::insertTransitionAt(int x, int y) {
   for (stimTransitionMark& m : marks) m.selected = 0;
   dropUnselectedMarks();
   markTransition(plot, state->transitions.inserted(), digital, row);
-  m_dragRowY = y;
+  int middle = 0;
+  m_dragRowY = DigitalRowY(*p->digital, row, line, &middle) == 0 ? middle : y;
   m_dragLineShown = false;
   SetCapture(m_hwnd);
   Invalidate();
