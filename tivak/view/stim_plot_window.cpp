@@ -31,6 +31,7 @@
 #include "tivak/model/stim_tree.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/stim_edit_stack.h"
+#include "tivak/view/stim_traces.h"
 #include "winlayer/wl_status.h"
 #include "tivak/view/snapping.h"
 #include "tivak/view/transition_tool.h"
@@ -301,6 +302,12 @@ void stimPlotWindow::lButtonUp(int x, int y, UINT keys) {
       for (stimTransitionMark& m : marks)
         if (m.entry) m.time = m.entry->absTime();
       state->setModified(true);
+      // Every window showing a moved stimulus is drawn again, not only
+      // the one the drag ran in.
+      for (const stimTransitionMark& m : marks)
+        if (m.selected && m.stimulus) StimPlotMarkChanged(m.stimulus, state->library());
+      StimPlotRepaintWindows(state->library(), true);
+      MakeRecordsCurrent();
       Invalidate();
     }
     return;

@@ -873,4 +873,37 @@ TEST_F(StimPlotWindows, TheDragLineRunsAlongTheMiddleOfThePressedRow) {
   SendMessage(window->m_hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
 }
 
+
+
+// A drag in one window of a library draws every window that shows the
+// moved stimulus again: the second window, painted and up to date before,
+// has something to repaint after the release.
+TEST_F(StimPlotWindows, ADragRedrawsEveryWindowShowingTheStimulus) {
+  stimLibrary library;
+  stimPlotWindow* first = open(&library, "/tmp/a.stl");
+  stimPlotWindow* second = open(&library, "/tmp/a.stl");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  auto d = signal("D");
+  showRow(second, *d);
+  const int row = showRow(first, *d);
+  stateOf(first).plot(0).limits.xResolution = 0.5e-6;
+  UpdateWindow(second->m_hwnd);
+  ValidateRect(second->m_hwnd, nullptr);
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(second->m_hwnd, &dirty, FALSE));
+  first->MakeRecordsCurrent();
+  SetFocus(first->m_hwnd);
+  const int y = rowY(row);
+  SendMessage(first->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(first, deviceX(2e-6), y));
+  ASSERT_TRUE(stateOf(first).transitions.active());
+  SendMessage(first->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(first, deviceX(2.5e-6), y));
+  SendMessage(first->m_hwnd, WM_LBUTTONUP, 0, at(first, deviceX(2.5e-6), y));
+  EXPECT_TRUE(stateOf(first).isModified());
+  EXPECT_TRUE(GetUpdateRect(second->m_hwnd, &dirty, FALSE));
+  for (stimPlotWindow* w : {first, second})
+    for (int i = 0; i < kMaxPlots; ++i)
+      for (stimRowEntry& r : stateOf(w).plot(i).digital) r.stimulus = nullptr;
+}
+
 }  // namespace stim_plot_window_test
