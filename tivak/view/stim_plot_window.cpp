@@ -31,6 +31,7 @@
 #include "tivak/model/stim_tree.h"
 #include "tivak/view/stim_document.h"
 #include "tivak/view/stim_edit_stack.h"
+#include "tivak/view/stim_traces.h"
 #include "winlayer/wl_status.h"
 #include "tivak/view/snapping.h"
 #include "tivak/view/transition_tool.h"
@@ -226,7 +227,13 @@ bool stimPlotWindow::beginTransitionDrag(int x, int y, const std::vector<stimTra
     if (m.selected && !m.repeat && m.plot == hit.plot && m.entry && m.entry->isTransition())
       moving.push_back(static_cast<stimTransition*>(m.entry));
   if (!state->transitions.press(editTimeGrid(*state, hit.plot, *p->xAxis), moving, x, constrain)) return false;
-  m_dragRowY = y;
+  // The line runs along the middle of the pressed row, not where in the
+  // row the press happened to be.
+  int trace = -1, line = 0, middle = 0;
+  m_dragRowY = p->digital && DigitalAreaRowAt(*p->digital, y, &trace, &line) == 0 &&
+                       DigitalRowY(*p->digital, trace, line, &middle) == 0
+                   ? middle
+                   : y;
   m_dragLineShown = false;
   SetCapture(m_hwnd);
   return true;
@@ -260,7 +267,8 @@ void stimPlotWindow::insertTransitionAt(int x, int y) {
   for (stimTransitionMark& m : marks) m.selected = 0;
   dropUnselectedMarks();
   markTransition(plot, state->transitions.inserted(), digital, row);
-  m_dragRowY = y;
+  int middle = 0;
+  m_dragRowY = DigitalRowY(*p->digital, row, line, &middle) == 0 ? middle : y;
   m_dragLineShown = false;
   SetCapture(m_hwnd);
   Invalidate();
@@ -294,6 +302,12 @@ void stimPlotWindow::lButtonUp(int x, int y, UINT keys) {
       for (stimTransitionMark& m : marks)
         if (m.entry) m.time = m.entry->absTime();
       state->setModified(true);
+      // Every window showing a moved stimulus is drawn again, not only
+      // the one the drag ran in.
+      for (const stimTransitionMark& m : marks)
+        if (m.selected && m.stimulus) StimPlotMarkChanged(m.stimulus, state->library());
+      StimPlotRepaintWindows(state->library(), true);
+      MakeRecordsCurrent();
       Invalidate();
     }
     return;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/testing/on_display.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/mdi.h"
 #include "platform/window/window.h"
@@ -830,6 +831,79 @@ TEST_F(StimPlotWindows, AnAwaitedClickPutsATransitionOnTheGridAndAClockRowRefuse
   EXPECT_TRUE(state.isModified());
   ASSERT_FALSE(window->marks.empty());
   EXPECT_EQ(window->marks.front().entry, d->tree.first->next->next->next->next);
+}
+
+
+// The drag's inverted line runs along the middle of the pressed row even
+// when the press was below it: pressed 2 pixels under the middle of D's
+// row at 2 us and dragged to 2.5 us, the line lies at the row's middle
+// (the ordinate the rows are laid out with, read back from the engine)
+// between the two columns, and the pressed ordinate is left as drawn.
+TEST_F(StimPlotWindows, TheDragLineRunsAlongTheMiddleOfThePressedRow) {
+  stimLibrary library;
+  stimPlotWindow* window = open(&library, "/tmp/a.stl");
+  ASSERT_NE(window, nullptr);
+  auto d = signal("D");
+  const int row = showRow(window, *d);
+  stimWindowState& state = stateOf(window);
+  state.plot(0).limits.xResolution = 0.5e-6;
+  SetFocus(window->m_hwnd);
+  const int middle = rowY(row);
+  int trace = -1, line = -1;
+  ASSERT_EQ(DigitalAreaRowAt(*window->windowData->plots[0]->digital, middle - 2, &trace, &line), 0);
+  ASSERT_EQ(trace, row);
+  SendMessage(window->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(window, deviceX(2e-6), middle - 2));
+  ASSERT_TRUE(state.transitions.active());
+  SendMessage(window->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(window, deviceX(2.5e-6), middle - 2));
+  const kstv::on_display::Capture shot = kstv::on_display::CaptureWindow(window->m_hwnd);
+  RECT wr{};
+  GetWindowRect(window->m_hwnd, &wr);
+  POINT origin{0, 0};
+  ClientToScreen(window->m_hwnd, &origin);
+  const PlotDevice& dev = *window->windowData->device;
+  auto pixel = [&](int dx, int dy) {
+    const int cx = dx + dev.originX + origin.x - wr.left, cy = dev.originY + dev.height - 1 - dy + origin.y - wr.top;
+    return shot.pixels[static_cast<std::size_t>(cy) * shot.width + cx];
+  };
+  // Halfway between the columns no transition is drawn: the line alone
+  // differs from the pixels one row further up.
+  const int x = (deviceX(2e-6) + deviceX(2.5e-6)) / 2;
+  EXPECT_NE(pixel(x, middle), pixel(x, middle + 6));
+  EXPECT_EQ(pixel(x, middle - 2), pixel(x, middle - 3));
+  SendMessage(window->m_hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+}
+
+
+
+// A drag in one window of a library draws every window that shows the
+// moved stimulus again: the second window, painted and up to date before,
+// has something to repaint after the release.
+TEST_F(StimPlotWindows, ADragRedrawsEveryWindowShowingTheStimulus) {
+  stimLibrary library;
+  stimPlotWindow* first = open(&library, "/tmp/a.stl");
+  stimPlotWindow* second = open(&library, "/tmp/a.stl");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  auto d = signal("D");
+  showRow(second, *d);
+  const int row = showRow(first, *d);
+  stateOf(first).plot(0).limits.xResolution = 0.5e-6;
+  UpdateWindow(second->m_hwnd);
+  ValidateRect(second->m_hwnd, nullptr);
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(second->m_hwnd, &dirty, FALSE));
+  first->MakeRecordsCurrent();
+  SetFocus(first->m_hwnd);
+  const int y = rowY(row);
+  SendMessage(first->m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(first, deviceX(2e-6), y));
+  ASSERT_TRUE(stateOf(first).transitions.active());
+  SendMessage(first->m_hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(first, deviceX(2.5e-6), y));
+  SendMessage(first->m_hwnd, WM_LBUTTONUP, 0, at(first, deviceX(2.5e-6), y));
+  EXPECT_TRUE(stateOf(first).isModified());
+  EXPECT_TRUE(GetUpdateRect(second->m_hwnd, &dirty, FALSE));
+  for (stimPlotWindow* w : {first, second})
+    for (int i = 0; i < kMaxPlots; ++i)
+      for (stimRowEntry& r : stateOf(w).plot(i).digital) r.stimulus = nullptr;
 }
 
 }  // namespace stim_plot_window_test
