@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/appenv.h"
 #include "common/dlgbase.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
@@ -382,6 +383,23 @@ TEST_F(PlotCommands, DigitalSizeSetsTheShareAndTheNameLength) {
   EXPECT_EQ(CurrentPlot().digital->percent, lowAtHalf);
   EXPECT_EQ(CurrentPlot().xAxis->digitalNameSize, 40);
   EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{});
+}
+
+// The shown size dialog opens centred over the main window, wherever its
+// template would put it.
+TEST_F(PlotCommands, TheShownDigitalSizeDialogOpensOverTheMiddleOfTheMainWindow) {
+  Open("m.stl", kMixedLibrary);
+  RECT main{}, dialog{};
+  QueueDialogScript([&](HWND dlg) {
+    GetWindowRect(GetProgramMainWindow(), &main);
+    GetWindowRect(dlg, &dialog);
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(plotDigitalSize(), IDCANCEL);
+  ASSERT_GT(dialog.right, dialog.left);
+  // The frame (900 wide at 0) is narrower than the screen: the dialog's
+  // middle is the frame's middle, 450, give or take the rounding of a half.
+  EXPECT_NEAR((dialog.left + dialog.right) / 2.0, (main.left + main.right) / 2.0, 1.0);
 }
 
 // The selected rows leave every plot; their stimuli stay in the library.
