@@ -38,6 +38,7 @@
 #include "tivak/model/stim_options.h"
 #include "tivak/view/digital_rows.h"
 #include "tivak/view/stim_document.h"
+#include "tivak/view/stim_edit_stack.h"
 #include "tivak/view/stim_plot_ops.h"
 #include "tivak/view/stim_plot_window.h"
 #include "tivak/view/tivak_plot_host.h"
@@ -348,6 +349,40 @@ TEST_F(PlotCommands, PlotAddStopsAtTwentyAndTheMenuFollows) {
   EXPECT_EQ(State().plot(0).analog[0], nullptr);
   EXPECT_FALSE(State().plot(19).allocated());
   EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{});
+}
+
+// An edit that never finishes, on one plot.
+class HeldEdit : public StimEditObject {
+ public:
+  explicit HeldEdit(int plot) { plotIndex = plot; }
+  stimBase* stimulus() const override { return nullptr; }
+  bool isFinished() override { return false; }
+  void refresh() override {}
+};
+
+// Deleting the last of three plots makes the second current; an edit on
+// the second stays, one on the deleted plot ends.
+TEST_F(PlotCommands, DeletingTheLastOfThreePlotsKeepsOnlyTheEditsOfOtherPlots) {
+  Open("m.stl", kMixedLibrary);
+  menu->dispatchCommand(kTvPlotAdd);
+  menu->dispatchCommand(kTvPlotAdd);
+  ASSERT_EQ(Window().plotCount, 3);
+  State().edits.push(std::make_unique<HeldEdit>(1));
+  Window().currentPlot = 2;
+  menu->dispatchCommand(kTvPlotDelete);
+  ASSERT_EQ(Window().plotCount, 2);
+  EXPECT_EQ(Window().currentPlot, 1);
+  ASSERT_EQ(State().edits.size(), 1);
+  EXPECT_EQ(State().edits.top()->plotIndex, 1);
+
+  menu->dispatchCommand(kTvPlotAdd);
+  ASSERT_EQ(Window().plotCount, 3);
+  State().edits.push(std::make_unique<HeldEdit>(2));
+  Window().currentPlot = 2;
+  menu->dispatchCommand(kTvPlotDelete);
+  EXPECT_EQ(Window().plotCount, 2);
+  // Ending the active edit ends every edit.
+  EXPECT_TRUE(State().edits.empty());
 }
 
 // Unsync_Plot gives the current plot a time axis of its own; the tables
