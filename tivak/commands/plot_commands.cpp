@@ -23,6 +23,16 @@ namespace {
 // The longest digital row name the size dialog offers.
 constexpr int kMaxNameLength = 40;
 
+// The editor's digital size dialog opens centred over the main window.
+class stimDigitalSizeDialog : public CDigitalPlotSizeDlg {
+ public:
+  using CDigitalPlotSizeDlg::CDigitalPlotSizeDlg;
+  int OnInitDialog() override {
+    CenterOver(GetProgramMainWindow());
+    return CDigitalPlotSizeDlg::OnInitDialog();
+  }
+};
+
 constexpr unsigned kHandled[] = {kTvPlotAdd, kTvPlotAxisSettings, kTvPlotDelete, kTvPlotDigitalSize, kTvPlotUnsync};
 
 // The current window's records and state, both there and current.
@@ -159,7 +169,7 @@ int plotDigitalSize() {
   }
   const int percentBefore = area->percent;
   const int nameBefore = plot->xAxis->digitalNameSize;
-  CDigitalPlotSizeDlg dialog(low, std::clamp(percentBefore, low, high), high, 1,
+  stimDigitalSizeDialog dialog(low, std::clamp(percentBefore, low, high), high, 1,
                              std::clamp(nameBefore, 1, kMaxNameLength), kMaxNameLength);
   const int answer = dialog.DoModal(GetProgramMainWindow());
   if (answer != IDOK) return answer;

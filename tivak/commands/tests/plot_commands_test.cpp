@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/appenv.h"
 #include "common/dlgbase.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
@@ -37,6 +38,7 @@
 #include "tivak/model/stim_options.h"
 #include "tivak/view/digital_rows.h"
 #include "tivak/view/stim_document.h"
+#include "tivak/view/stim_edit_stack.h"
 #include "tivak/view/stim_plot_ops.h"
 #include "tivak/view/stim_plot_window.h"
 #include "tivak/view/tivak_plot_host.h"
@@ -349,6 +351,40 @@ TEST_F(PlotCommands, PlotAddStopsAtTwentyAndTheMenuFollows) {
   EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{});
 }
 
+// An edit that never finishes, on one plot.
+class HeldEdit : public StimEditObject {
+ public:
+  explicit HeldEdit(int plot) { plotIndex = plot; }
+  stimBase* stimulus() const override { return nullptr; }
+  bool isFinished() override { return false; }
+  void refresh() override {}
+};
+
+// Deleting the last of three plots makes the second current; an edit on
+// the second stays, one on the deleted plot ends.
+TEST_F(PlotCommands, DeletingTheLastOfThreePlotsKeepsOnlyTheEditsOfOtherPlots) {
+  Open("m.stl", kMixedLibrary);
+  menu->dispatchCommand(kTvPlotAdd);
+  menu->dispatchCommand(kTvPlotAdd);
+  ASSERT_EQ(Window().plotCount, 3);
+  State().edits.push(std::make_unique<HeldEdit>(1));
+  Window().currentPlot = 2;
+  menu->dispatchCommand(kTvPlotDelete);
+  ASSERT_EQ(Window().plotCount, 2);
+  EXPECT_EQ(Window().currentPlot, 1);
+  ASSERT_EQ(State().edits.size(), 1);
+  EXPECT_EQ(State().edits.top()->plotIndex, 1);
+
+  menu->dispatchCommand(kTvPlotAdd);
+  ASSERT_EQ(Window().plotCount, 3);
+  State().edits.push(std::make_unique<HeldEdit>(2));
+  Window().currentPlot = 2;
+  menu->dispatchCommand(kTvPlotDelete);
+  EXPECT_EQ(Window().plotCount, 2);
+  // Ending the active edit ends every edit.
+  EXPECT_TRUE(State().edits.empty());
+}
+
 // Unsync_Plot gives the current plot a time axis of its own; the tables
 // stay with their plots.
 TEST_F(PlotCommands, UnsyncGivesThePlotItsOwnTimeAxis) {
@@ -382,6 +418,23 @@ TEST_F(PlotCommands, DigitalSizeSetsTheShareAndTheNameLength) {
   EXPECT_EQ(CurrentPlot().digital->percent, lowAtHalf);
   EXPECT_EQ(CurrentPlot().xAxis->digitalNameSize, 40);
   EXPECT_EQ(MessageBoxLog(), std::vector<std::string>{});
+}
+
+// The shown size dialog opens centred over the main window, wherever its
+// template would put it.
+TEST_F(PlotCommands, TheShownDigitalSizeDialogOpensOverTheMiddleOfTheMainWindow) {
+  Open("m.stl", kMixedLibrary);
+  RECT main{}, dialog{};
+  QueueDialogScript([&](HWND dlg) {
+    GetWindowRect(GetProgramMainWindow(), &main);
+    GetWindowRect(dlg, &dialog);
+    SendMessage(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(plotDigitalSize(), IDCANCEL);
+  ASSERT_GT(dialog.right, dialog.left);
+  // The frame (900 wide at 0) is narrower than the screen: the dialog's
+  // middle is the frame's middle, 450, give or take the rounding of a half.
+  EXPECT_NEAR((dialog.left + dialog.right) / 2.0, (main.left + main.right) / 2.0, 1.0);
 }
 
 // The selected rows leave every plot; their stimuli stay in the library.
