@@ -189,13 +189,13 @@ TEST_F(TivakWindowPaint, AResizedFrameLaysOutItsClientAndStatusLineAndRedrawsThe
   EXPECT_EQ(differing, 0) << "first in row " << firstRow;
 }
 
-
 // A library whose display block puts an analog pulse, a clock and a bus in
 // the plot when it opens, drawn by the program's own paint. Each trace has
 // one pen: the pulse shows in one colour with its flat tops and its edges
-// whole, and the plot holds no colour but the pulse's and the clock's (the
-// bus, the grid and the box are grey), which a trace drawn twice in an
-// inverting mode or a pen changing between pieces would break.
+// whole, the clock's high parts show, and over the time axis no colour but
+// the pulse's is drawn (the bus, the grid and the box are grey). A trace
+// drawn twice in an inverting mode, or a pen changing between its pieces,
+// breaks these; a pen changed per piece was seen to fail here.
 TEST_F(TivakWindowPaint, AnOpenedLibrarysTracesAreEachDrawnInOneColour) {
   dir_.write("work/b.stl",
              "* pulse, clock and bus\n;!Stimulus Get\n;! V1 Analog CLK Digital DATA Digital\n;!Ok\n"
