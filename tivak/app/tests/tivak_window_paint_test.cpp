@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
@@ -235,6 +236,86 @@ TEST_F(TivakWindowPaint, AResizedFrameLaysOutItsClientAndStatusLineAndRedrawsThe
   for (std::size_t i = static_cast<std::size_t>(clientTop * fresh.width); i < fresh.pixels.size(); ++i)
     if (resized.pixels[i] != fresh.pixels[i] && differing++ == 0) firstRow = static_cast<int>(i) / fresh.width;
   EXPECT_EQ(differing, 0) << "first in row " << firstRow;
+}
+
+// A library whose display block puts an analog pulse, a clock and a bus in
+// the plot when it opens, drawn by the program's own paint. Each trace has
+// one pen: the pulse shows in one colour with its flat tops and its edges
+// whole, the clock's high parts show, and over the time axis no colour but
+// the pulse's is drawn (the bus, the grid and the box are grey). A trace
+// drawn twice in an inverting mode, or a pen changing between its pieces,
+// breaks these; a pen changed per piece was seen to fail here.
+TEST_F(TivakWindowPaint, AnOpenedLibrarysTracesAreEachDrawnInOneColour) {
+  dir_.write("work/b.stl",
+             "* pulse, clock and bus\n;!Stimulus Get\n;! V1 Analog CLK Digital DATA Digital\n;!Ok\n"
+             ".STIMULUS V1 PULSE( 0 5 100n 10n 10n 200n 500n )\n"
+             ".STIMULUS CLK STIM (1, 1) ;! CLOCK 10e6 0.5 0 0\n"
+             ".STIMULUS DATA STIM (4, 1111) ;! Hex\n+ 0 0\n+ 100n 5\n+ 300n A\n+ 600n F\n");
+  od::Capture c;
+  Run({dir_.win("work/b.stl")}, [&](HWND, HWND plot) { c = od::CaptureWindow(plot); });
+  ASSERT_GT(c.width, 0);
+  auto at = [&](int x, int y) { return c.pixels[static_cast<std::size_t>(y * c.width + x)]; };
+  auto grey = [](unsigned v) { return (v >> 16) == ((v >> 8) & 0xFF) && ((v >> 8) & 0xFF) == (v & 0xFF); };
+  auto runsOf = [&](int y, unsigned colour) {
+    std::vector<std::pair<int, int>> runs;  // first x, length
+    for (int x = 0; x < c.width; ++x) {
+      if (at(x, y) != colour) continue;
+      if (!runs.empty() && runs.back().first + runs.back().second == x)
+        ++runs.back().second;
+      else
+        runs.push_back({x, 1});
+    }
+    return runs;
+  };
+
+  // The pulse's colour: the one most pixels that are not grey have.
+  std::map<unsigned, int> counts;
+  for (unsigned v : c.pixels)
+    if (!grey(v)) ++counts[v];
+  ASSERT_FALSE(counts.empty());
+  const unsigned pulse =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  // Its 0 V and 5 V rows: the lowest and the highest row with a run of it
+  // at least a twentieth of the window wide.
+  int top = -1, bottom = -1;
+  for (int y = 0; y < c.height; ++y)
+    for (auto [x, n] : runsOf(y, pulse))
+      if (n * 20 >= c.width) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  ASSERT_GT(bottom - top, 20) << "no flat parts drawn";
+
+  // From 0 to 1.6 us the pulse is at 5 V from 110 to 310 ns, 610 to 810 ns
+  // and 1110 to 1310 ns: three tops, each 200/1600 of the 0 V row's span
+  // from the axis's first column to its last.
+  const std::vector<std::pair<int, int>> low = runsOf(bottom, pulse), high = runsOf(top, pulse);
+  ASSERT_FALSE(low.empty());
+  const double span = low.back().first + low.back().second - 1 - low.front().first;
+  ASSERT_EQ(high.size(), 3u);
+  for (auto [x, n] : high) EXPECT_NEAR(n, span * 200 / 1600, 3) << "top at " << x;
+  // Six edges cross every row between the two levels, each in the pulse's
+  // colour.
+  for (int y = top + 1; y < bottom; ++y) EXPECT_GE(runsOf(y, pulse).size(), 6u) << "row " << y;
+
+  // The clock (10 MHz, half high) above: a row of the plot's digital area
+  // holds its 16 high parts of 50 ns each, drawn in the rows' colour (the
+  // same entry as the pulse's).
+  int clockHigh = -1;
+  for (int y = 0; y < top && clockHigh < 0; ++y) {
+    int parts = 0;
+    for (auto [x, n] : runsOf(y, pulse)) parts += std::abs(n - span * 50 / 1600) <= 3;
+    if (parts >= 16) clockHigh = y;
+  }
+  ASSERT_GE(clockHigh, 0) << "no clock drawn whole";
+  // Over the time axis, from the clock down to the 0 V row, no colour but
+  // the pulse's shows: the bus, the grid and the box are grey.
+  const int left = low.front().first, right = low.back().first + low.back().second - 1;
+  std::map<unsigned, int> others;
+  for (int y = clockHigh; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      if (unsigned v = at(x, y); !grey(v) && v != pulse) ++others[v];
+  EXPECT_TRUE(others.empty()) << others.size() << " other colours, first " << std::hex << others.begin()->first;
 }
 
 }  // namespace tivak_window_paint_test
