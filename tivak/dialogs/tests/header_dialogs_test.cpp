@@ -12,6 +12,7 @@
 #include "parts/dialogs/tests/support/dialog_lines.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
+#include "platform/resources/resgdi.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -77,6 +78,14 @@ TEST_F(TivakHeaderDialog, TheFourCodeButtonsInsertAtTheLastEditsCaret) {
   EXPECT_FALSE(fifth);
   EXPECT_STREQ(dialog.GetText(2), "A&D&T&N&IB");
   EXPECT_STREQ(dialog.GetText(0), "");
+}
+
+// Each of the four code buttons has its normal, pressed and focused
+// pictures; the title's were once missing, which left 507 blank.
+TEST_F(TivakHeaderDialog, EveryCodeButtonHasItsPictures) {
+  for (const char* name : {"But_Date", "But_Time", "But_Page", "But_Title"})
+    for (const char* suffix : {"", "_S", "_F"})
+      EXPECT_NE(LoadBitmap(nullptr, (std::string(name) + suffix).c_str()), nullptr) << name << suffix;
 }
 
 // Reset Default fills and stores at once: a header "", "&I", "" and a

@@ -152,7 +152,7 @@ def button(w, h, state, draw):
 
 
 CODES = [('date', 'D'), ('time', 'T'), ('page', 'N'), ('rundate', 'A'), ('runtime', 'M'), ('runtitle', 'I'),
-         ('temp', 'E'), ('perf', 'P')]
+         ('temp', 'E'), ('perf', 'P'), ('title', 'I')]
 for name, letter in CODES:
     states = ['', 'S', 'F'] + (['D'] if name == 'perf' else [])
     for state in states:
