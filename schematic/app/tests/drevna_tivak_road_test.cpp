@@ -266,9 +266,10 @@ TEST_F(DrevnaTivakRoad, TheStimulusCommandOnUnlabelledPortsMakesTheirStimuliWith
   PumpUntil(app, texts, [&] { return texts.size() >= 3; }, 5000);
   EXPECT_TRUE(texts.size() == 2 || texts.size() == 3) << texts.size();
   for (const std::string& t : texts) EXPECT_EQ(t, notice);
-  // The second text of the file it holds opens no second window.
-  EXPECT_TRUE(PumpUntil(app, texts, [] { return PlotTitles() == std::vector<std::string>{"b.stl"}; }, 30000))
-      << PlotTitles().size() << " plot windows";
+  // The second text of the file it holds opens no second window; once its
+  // new stimulus is made the library is modified, and its one window says so.
+  EXPECT_TRUE(PumpUntil(app, texts, [] { return PlotTitles() == std::vector<std::string>{"b.stl *"}; }, 30000))
+      << PlotTitles().size() << " plot windows" << (PlotTitles().empty() ? "" : ", the first titled " + PlotTitles()[0]);
 
   // The library as written on a File Save, empty while it is not there.
   auto saveAndRead = [&](const std::string& wanted) {
