@@ -546,10 +546,8 @@ void stimulusGet(tvMenu& menu) {
 void stimulusCopy(tvMenu& menu) {
   stimWindowState* state = currentState();
   if (!state) return;
-  FileSelectState select;
-  select.flags = kFileSelectMustExist;
-  std::snprintf(select.defaultExtension, sizeof select.defaultExtension, "%s", text(kTextExtension).c_str());
-  std::snprintf(select.baseName, sizeof select.baseName, "*");
+  // The open dialog as File Open runs it, from the current directory.
+  const FileSelectState select = FileSelectInCurrentDirectory(text(kTextExtension).c_str(), kFileSelectMustExist);
   CFileSelectDialog dialog(nullptr, &select, nullptr, kTextFilter, 1);
   int answer = dialog.DoModal(nullptr);
   std::string path;
@@ -560,6 +558,10 @@ void stimulusCopy(tvMenu& menu) {
     else
       path = static_cast<const char*>(chosen.GetFullPath());
   }
+  // Every window's title set again and the recent files made again, as
+  // after File Open's dialog.
+  g_plotWindowList.RetitleAll();
+  menu.rebuildRecentFiles();
   refreshLists(menu);
   logAnswer(answer);
   if (answer != MSGBOX_OK) return;
