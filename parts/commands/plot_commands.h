@@ -73,9 +73,9 @@ class partsPlotCommands {
   // curve removed and the curve drawn again.
   void traceDelete();
   void windowClose();
-  // Plot Display: the plots of the spec list's selected specs (ten at
+  // Plot Display: the plots of the curve list's selected curves (ten at
   // most), each logged with the window it went to; while a command file
-  // plays, the plot of the spec its next line names.
+  // plays, the plot of the curve its next line names.
   void plotDisplay();
   // Plot X or Y Axis Settings: the axis dialog over the current plot of
   // the active window and its spec curve (the dispatcher logged the

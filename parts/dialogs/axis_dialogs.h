@@ -2,7 +2,7 @@
 // variable that tells a curve family's traces apart), the y axes (auto or
 // user range and scale of each) and the family variable's list. Each works
 // on the current plot of the current plot window and the part's spec curve
-// the window shows; every change is stored with the spec, so that the plot
+// the window shows; every change is stored with that curve, so that the plot
 // is drawn the same way when the part is opened again, and recorded as the
 // keyword lines the dialog reads back in command-file playback.
 #pragma once
@@ -45,7 +45,7 @@ class traceVarDialog : public CCmdDialog {
   int m_chosen = -1;
 };
 
-// "X Axis Settings" (DLGXAXIS) of the spec curve titled title of part.
+// "X Axis Settings" (DLGXAXIS) of the data-sheet curve titled title of part.
 class xAxisDialog : public CCmdDialog {
  public:
   xAxisDialog(device* part, const char* title);

@@ -40,7 +40,7 @@ constexpr int kValueNameIds[2] = {605, 606};
 
 constexpr char kModule[] = "kstv_parts_dialogs";
 
-// One row of the spec help table: a kind of part and a curve label.
+// One row of the curve help table: a kind of part and a curve label.
 struct helpRow {
   int kind;
   const char* label;
@@ -126,7 +126,7 @@ bool readSpecPointLine(const char* line, double* x, double* y) {
   return line && std::sscanf(line, "%lf %lf", x, y) == 2;
 }
 
-// --- the spec curve entry dialog ---
+// --- the curve entry dialog ---
 
 SpecCurveDialog::SpecCurveDialog(specCurve& curve, device* part) : m_curve(curve), m_part(part) {
   const int conditions = curve.values ? curve.valueCount : 0;
@@ -396,7 +396,7 @@ int SpecCurveDialog::OnCommand(int id, WPARAM wParam) {
   }
 }
 
-// --- the spec table dialog ---
+// --- the curve table dialog ---
 
 specTableDialog::specTableDialog(specCurve& table, device* part) : m_table(table), m_part(part) {
   const int rows = table.values ? table.valueCount : 0;

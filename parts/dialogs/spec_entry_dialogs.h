@@ -13,7 +13,7 @@
 #include "zovad/dialogs/cmd_dialog.h"
 
 // The help context of a curve's label for a kind of part (first matching
-// row of the spec help table, labels compared case-sensitively); 0 when no
+// row of the curve help table, labels compared case-sensitively); 0 when no
 // row matches.
 int specHelpContext(int kind, const char* label);
 

@@ -117,7 +117,7 @@ TEST(SpecPoints, AscendByMagnitudeKeepingEntryOrderOfEqualOnes) {
   EXPECT_FALSE(readSpecPointLine("1.5", &x, &y));
 }
 
-// --- the spec table dialog ---
+// --- the curve table dialog ---
 
 TEST_F(DialogLines, SpecTableTemplateFollowsTheRowCountAndShowsTheRows) {
   ownPart part(kKindDiode, 1);
@@ -269,7 +269,7 @@ TEST_F(DialogLines, SpecTableCancelChangesNothingAndPlaybackRunsNeitherDialog) {
   EXPECT_EQ(Recorded(), std::vector<std::string>{});
 }
 
-// --- the spec curve entry dialog ---
+// --- the curve entry dialog ---
 
 specCurve forwardCurve() {
   return specCurve{"IF", "Forward Current", 1, "Vfwd", "Ifwd", {}, {}, 0, 0.1, 3, 0, 10, 0, nullptr, 0};
